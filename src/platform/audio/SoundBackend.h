@@ -1,0 +1,10 @@
+#pragma once
+
+namespace platform {
+
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+};
+
+} // namespace platform

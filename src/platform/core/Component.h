@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class Collider;
+class Engine;
+class Object;
+class Scene;
+class Transform;
+struct Collision;
+
+// Base of everything attached to an object. Behaviours override the lifecycle hooks; the
+// engine calls them on the main thread in this order: onCreate once, when the object is first
+// active in the hierarchy; onEnable / onDisable each time the component starts or stops being
+// enabled and active; onStart once, at the start of the first frame in which it is enabled;
+// then each frame onPhysicsStep (per fixed step, with contact and trigger reports after each),
+// onUpdate, and onPostRender in the window. onDestroy runs when its object is destroyed.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return live_; }
+
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onPhysicsStep() {}
+    virtual void onUpdate() {}
+    virtual void onPostRender() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+    // Starts a routine owned by this component; its first step runs inside this call. The
+    // routine ends when it returns, or when this component's object is deactivated or destroyed.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Engine side.
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class Scene;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroyedCalled_ = false;
+};
+
+using Behaviour = Component;
+
+} // namespace platform

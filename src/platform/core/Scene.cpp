@@ -1,0 +1,162 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+Engine& Scene::engine() const {
+    if (!engine_)
+        throw Error("Scene '" + name_ + "' is not active in an engine");
+    return *engine_;
+}
+
+Object& Scene::createObject(std::string name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+    Object& o = *objects_.back();
+    o.transform_.parent_ = parent ? &parent->transform() : nullptr;
+    o.attachToParent();
+    if (live())
+        o.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+    return o;
+}
+
+void Scene::activate(Object& root) {
+    const Object* p = root.parent();
+    root.refreshActive(p ? p->activeInHierarchy_ : true);
+}
+
+Object* Scene::find(std::string_view name) const {
+    Object* found = nullptr;
+    auto visit = [&](auto&& self, Transform* t) -> bool {
+        Object& o = t->object();
+        if (!o.activeInHierarchy_ && live())
+            return false;
+        if (o.name() == name && !o.destroyed_) {
+            found = &o;
+            return true;
+        }
+        for (Transform* c : t->children())
+            if (self(self, c))
+                return true;
+        return false;
+    };
+    for (Transform* r : roots_)
+        if (visit(visit, r))
+            break;
+    return found;
+}
+
+Object* Scene::findPath(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Transform* r : roots_) {
+        if (r->object().name() != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return &r->object();
+        if (Transform* t = r->find(path.substr(slash + 1)))
+            return &t->object();
+    }
+    return nullptr;
+}
+
+std::vector<Object*> Scene::allObjects() const {
+    std::vector<Object*> out;
+    out.reserve(objects_.size());
+    auto visit = [&](auto&& self, Transform* t) -> void {
+        out.push_back(&t->object());
+        for (Transform* c : t->children())
+            self(self, c);
+    };
+    for (Transform* r : roots_)
+        visit(visit, r);
+    return out;
+}
+
+void Scene::collectOrder(Transform& t) {
+    Object& o = t.object();
+    if (!o.activeInHierarchy_)
+        return;
+    for (const auto& c : o.components_)
+        order_.push_back(c.get());
+    for (Transform* c : t.children())
+        collectOrder(*c);
+}
+
+const std::vector<Component*>& Scene::componentOrder() {
+    if (orderDirty_) {
+        order_.clear();
+        for (Transform* r : roots_)
+            collectOrder(*r);
+        orderDirty_ = false;
+    }
+    return order_;
+}
+
+void Scene::queueDestroy(Object& object) {
+    auto mark = [](auto&& self, Object& o) -> void {
+        o.destroyed_ = true;
+        for (Transform* c : o.transform().children())
+            self(self, c->object());
+    };
+    mark(mark, object);
+    pendingDestroy_.push_back(&object);
+}
+
+void Scene::flushDestroyed() {
+    if (pendingDestroy_.empty())
+        return;
+    std::vector<Object*> queue;
+    queue.swap(pendingDestroy_);
+    std::vector<Object*> doomed;
+    for (Object* root : queue) {
+        // Disable and destroy steps run children last, then the subtree is freed.
+        auto visit = [&](auto&& self, Object& o) -> void {
+            if (std::find(doomed.begin(), doomed.end(), &o) != doomed.end())
+                return;
+            for (const auto& c : o.components_)
+                if (c->live_ && engine_)
+                    engine_->callDisable(*c);
+            if (engine_)
+                engine_->stopRoutines(o);
+            o.activeInHierarchy_ = false;
+            for (const auto& c : o.components_)
+                if (engine_)
+                    engine_->callDestroy(*c);
+            doomed.push_back(&o);
+            for (Transform* c : o.transform().children())
+                self(self, c->object());
+        };
+        if (std::find(doomed.begin(), doomed.end(), root) != doomed.end())
+            continue;
+        visit(visit, *root);
+        root->detachFromParent();
+        root->transform_.parent_ = nullptr;
+    }
+    for (Object* o : doomed)
+        if (engine_)
+            engine_->objectDestroyed(*o);
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<Object>& o) {
+                                      return std::find(doomed.begin(), doomed.end(), o.get()) !=
+                                             doomed.end();
+                                  }),
+                   objects_.end());
+    markOrderDirty();
+}
+
+void Scene::destroyAll() {
+    for (Transform* r : std::vector<Transform*>(roots_))
+        r->object().destroy();
+    flushDestroyed();
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Component;
+class Engine;
+class Object;
+class Transform;
+
+// The objects of one scene, in scene order (roots in order, each depth first). Objects made
+// before the scene is live get no lifecycle calls; the engine makes the scene live on activation.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    // Index in the scene registry, or -1.
+    int buildIndex() const { return buildIndex_; }
+    void setBuildIndex(int index) { buildIndex_ = index; }
+    bool live() const { return engine_ != nullptr; }
+    Engine& engine() const;
+    Engine* enginePtr() const { return engine_; }
+
+    // New object, active, as the last child of parent (or the last root). When the scene is live
+    // and the object active in the hierarchy, its creation steps run when components are added
+    // by the caller through Scene::activate, so build first and then call activate().
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Runs the creation and enable steps due for a subtree built on a live scene.
+    void activate(Object& root);
+
+    const std::vector<Transform*>& roots() const { return roots_; }
+    // The first active object with this exact name, in scene order, or nullptr.
+    Object* find(std::string_view name) const;
+    // An object by path from the roots ("GUI/PauseBtn"), active or not, or nullptr.
+    Object* findPath(std::string_view path) const;
+    // Every object of the scene in scene order.
+    std::vector<Object*> allObjects() const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Live components in scene order, rebuilt lazily after structural changes.
+    const std::vector<Component*>& componentOrder();
+    void markOrderDirty() { orderDirty_ = true; }
+
+    // Engine side.
+    void attachEngine(Engine* engine) { engine_ = engine; }
+    void queueDestroy(Object& object);
+    void flushDestroyed();
+    void destroyAll();
+
+private:
+    friend class Object;
+    friend class Transform;
+    void collectOrder(Transform& t);
+
+    std::string name_;
+    int buildIndex_ = -1;
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Object*> pendingDestroy_;
+    std::vector<Component*> order_;
+    bool orderDirty_ = true;
+};
+
+} // namespace platform

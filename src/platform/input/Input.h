@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/input/Touch.h"
+
+namespace platform {
+
+// The touches of the current frame. Front ends (window, scripted taps, tests) report finger
+// events at any time; the engine moves them into the frame's list at the start of each frame.
+// A finger that stays down without moving shows as Stationary; Ended and Cancelled touches are
+// listed for one frame and then dropped.
+class Input {
+public:
+    void pressFinger(int fingerId, glm::vec2 position);
+    void moveFinger(int fingerId, glm::vec2 position);
+    void releaseFinger(int fingerId, glm::vec2 position);
+    void cancelFinger(int fingerId);
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+
+    // Engine side: called at the start of each frame.
+    void beginFrame();
+
+private:
+    struct Finger {
+        int id;
+        glm::vec2 position;
+        bool down;
+        bool began;
+        bool moved;
+        bool ended;
+        bool cancelled;
+    };
+    Finger* finger(int id);
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+};
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/AudioClip.h"
+#include "platform/scene/Prefab.h"
+
+namespace platform {
+
+// Finds asset files in an ordered list of roots (each with scenes/, templates/, sounds/) and
+// caches templates and clips. Safe to use from the background loader thread.
+class AssetLibrary {
+public:
+    explicit AssetLibrary(std::vector<std::string> roots);
+
+    const std::vector<std::string>& roots() const { return roots_; }
+    // Full path of roots[i]/relative for the first root that has it, or "" if none does.
+    std::string find(const std::string& relative) const;
+    // Reads and parses a JSON file; raises Error naming the file and the position of a syntax error.
+    static nlohmann::json readJson(const std::string& path);
+
+    // The template assets/templates/<name>.json; raises Error when missing or malformed.
+    PrefabRef prefab(const std::string& name);
+    // Adds a template from memory (tests, generated content).
+    void addPrefab(const std::string& name, nlohmann::json root);
+    // The clip sounds/<name>.wav (name may carry the .wav ending); raises Error when missing.
+    const AudioClip* clip(const std::string& name);
+    // Adds a clip known only by name and length (tests, silent runs).
+    const AudioClip* addClip(const std::string& name, double length);
+    // Reads the length in seconds of a PCM WAV file; raises Error if it is not one.
+    static double wavLength(const std::string& path);
+
+private:
+    std::vector<std::string> roots_;
+    mutable std::mutex mutex_;
+    std::map<std::string, PrefabRef> prefabs_;
+    std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+};
+
+} // namespace platform

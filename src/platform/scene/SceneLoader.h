@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/scene/LoadContext.h"
+#include "platform/scene/Prefab.h"
+
+namespace platform {
+
+class AssetLibrary;
+class ComponentRegistry;
+class Object;
+class Scene;
+
+// Builds objects from scene and template data. No lifecycle step runs while building: a scene
+// comes out not live, a template copy comes out inactive until its root is activated. Every
+// error raises Error naming the file, the JSON path and the problem.
+class SceneLoader {
+public:
+    SceneLoader(AssetLibrary& assets, const ComponentRegistry& registry)
+        : assets_(assets), registry_(registry) {}
+
+    std::unique_ptr<Scene> loadFile(const std::string& sceneName, const std::string& path) const;
+    std::unique_ptr<Scene> loadJson(const std::string& sceneName, const Json& data,
+                                    const std::string& file) const;
+    // A copy of a template under parent (or as a root). With active, the root is then activated,
+    // which runs the copy's creation and enable steps on a live scene.
+    Object& instantiate(Scene& scene, const Prefab& prefab, Object* parent, bool active) const;
+
+private:
+    class Build;
+    AssetLibrary& assets_;
+    const ComponentRegistry& registry_;
+};
+
+} // namespace platform
