@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
@@ -71,6 +72,7 @@ Engine::Engine(EngineSettings settings)
     assets_ = std::make_unique<AssetLibrary>(settings.assetRoots.empty() ? defaultAssetRoots()
                                                                          : settings.assetRoots);
     scenes_ = std::make_unique<SceneManager>(*this, *assets_);
+    services_ = std::make_unique<Services>();
     scene_ = std::make_unique<Scene>("");
     scene_->attachEngine(this);
 }
@@ -79,6 +81,7 @@ Engine::~Engine() {
     teardownScene();
     retiredScenes_.clear();
     scenes_.reset();
+    services_.reset();
     prefs_.reset();
     if (!tempDir_.empty()) {
         std::error_code ec;

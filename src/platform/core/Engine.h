@@ -22,6 +22,7 @@ class PhysicsWorld;
 class Preferences;
 class Scene;
 class SceneManager;
+class Services;
 class SoundBackend;
 class SoundManager;
 class TweenManager;
@@ -64,6 +65,7 @@ public:
     TweenManager& tweens() { return *tweens_; }
     SceneManager& scenes() { return *scenes_; }
     AssetLibrary& assets() { return *assets_; }
+    Services& services() { return *services_; }
 
     // The active scene (an empty one before any load).
     Scene& scene() { return *scene_; }
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<AssetLibrary> assets_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Scene>> retiredScenes_;
     Event<Scene&> sceneLoaded_;

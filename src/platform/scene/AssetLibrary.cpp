@@ -37,6 +37,16 @@ nlohmann::json AssetLibrary::readJson(const std::string& path) {
     }
 }
 
+nlohmann::json AssetLibrary::config(const std::string& name) const {
+    for (const auto& root : roots_) {
+        const fs::path p = fs::path(root).parent_path() / "config" / name;
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec))
+            return readJson(p.string());
+    }
+    throw Error("Configuration file config/" + name + " not found");
+}
+
 static bool validAssetName(const std::string& name) {
     // Names come from data files: keep them inside the asset folders.
     if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos ||

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+// Added by a pool to each copy: when the copy is deactivated it waits at the world origin under
+// its holder until it is handed out again.
+class PooledCopy : public Component {
+public:
+    explicit PooledCopy(Object* holder = nullptr) : holder_(holder) {}
+    void onDisable() override;
+    Object* holder() const { return holder_; }
+
+private:
+    Object* holder_;
+};
+
+} // namespace platform
