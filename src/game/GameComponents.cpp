@@ -1,0 +1,7 @@
+#include "game/GameComponents.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+void registerGameComponents(platform::ComponentRegistry& registry) {
+    (void)registry;
+}
