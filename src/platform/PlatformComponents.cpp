@@ -1,12 +1,12 @@
 #include "platform/PlatformComponents.h"
 
-#include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace platform {
 
 void registerPlatformComponents(ComponentRegistry& registry) {
-    registry.add<Camera>("Camera");
+    registerRenderComponents(registry);
 }
 
 } // namespace platform

@@ -45,6 +45,8 @@ void Input::cancelFinger(int fingerId) {
 }
 
 void Input::beginFrame() {
+    backPressed_ = backPending_;
+    backPending_ = false;
     touches_.clear();
     for (auto& f : fingers_) {
         TouchPhase phase = TouchPhase::Stationary;

@@ -17,6 +17,10 @@ public:
     void releaseFinger(int fingerId, glm::vec2 position);
     void cancelFinger(int fingerId);
 
+    // The back key (Escape, Android back). Reported at any time; true during the next frame.
+    void pressBack() { backPending_ = true; }
+    bool backPressed() const { return backPressed_; }
+
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -37,6 +41,8 @@ private:
     Finger* finger(int id);
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+    bool backPending_ = false;
+    bool backPressed_ = false;
 };
 
 } // namespace platform
