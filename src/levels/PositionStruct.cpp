@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scene/FieldCodec.h"
+
 glm::vec3 PositionStruct::getPointOfScore() const {
     const float t = std::clamp(PointOfScore, 0.0f, 1.0f);
     return Start + (End - Start) * t;
