@@ -31,12 +31,12 @@ public:
     platform::ComponentRegistry& registry() { return engine->scenes().registry(); }
 
     // Builds a scene from {"objects": [...]} and makes it the active scene.
-    platform::Scene& load(const nlohmann::json& data, const std::string& name = "Test") {
+    platform::Scene& loadJson(const nlohmann::json& data, const std::string& name = "Test") {
         engine->activateScene(engine->scenes().loader().loadJson(name, data, "<" + name + ">"));
         return engine->scene();
     }
     platform::Scene& load(const std::string& json, const std::string& name = "Test") {
-        return load(nlohmann::json::parse(json), name);
+        return loadJson(nlohmann::json::parse(json), name);
     }
     platform::Object* find(const std::string& name) { return engine->scene().find(name); }
     platform::Object* path(const std::string& p) { return engine->scene().findPath(p); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SoundBackend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"

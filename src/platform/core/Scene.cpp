@@ -39,7 +39,7 @@ Object* Scene::find(std::string_view name) const {
         Object& o = t->object();
         if (!o.activeInHierarchy_ && live())
             return false;
-        if (o.name() == name && !o.destroyed_) {
+        if (o.name() == name) {
             found = &o;
             return true;
         }

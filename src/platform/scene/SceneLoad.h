@@ -15,7 +15,7 @@ class Scene;
 // the end of a frame, after which it is done with progress 1.
 class SceneLoad {
 public:
-    explicit SceneLoad(std::string sceneName) : sceneName_(std::move(sceneName)) {}
+    explicit SceneLoad(std::string sceneName);
     ~SceneLoad();
     SceneLoad(const SceneLoad&) = delete;
     SceneLoad& operator=(const SceneLoad&) = delete;

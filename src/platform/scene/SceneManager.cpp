@@ -8,6 +8,8 @@
 
 namespace platform {
 
+SceneLoad::SceneLoad(std::string sceneName) : sceneName_(std::move(sceneName)) {}
+
 SceneLoad::~SceneLoad() {
     if (worker_.joinable())
         worker_.join();

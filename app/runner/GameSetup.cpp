@@ -1,0 +1,61 @@
+#include "runner/GameSetup.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "game/GameComponents.h"
+#include "platform/PlatformComponents.h"
+#include "platform/audio/SoundBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/SceneManager.h"
+#include "runner/Options.h"
+
+namespace tapstop {
+
+namespace {
+void registerScenes(platform::Engine& engine) {
+    auto& scenes = engine.scenes();
+    // Build order: the menu, then the levels; other scene files after them, by name.
+    scenes.registerScene("MainMenu");
+    for (int i = 1; i <= 7; ++i)
+        scenes.registerScene("Level_0" + std::to_string(i));
+    std::vector<std::string> extra;
+    for (const auto& root : engine.assets().roots()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/scenes", ec))
+            if (entry.path().extension() == ".json")
+                extra.push_back(entry.path().stem().string());
+    }
+    std::sort(extra.begin(), extra.end());
+    for (const auto& name : extra)
+        scenes.registerScene(name);
+}
+} // namespace
+
+std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platform::RealClock* clock,
+                                                 std::unique_ptr<platform::SoundBackend> sound) {
+    platform::EngineSettings settings;
+    settings.clock = clock;
+    settings.seed = options.seed;
+    settings.prefsPath = platform::defaultDataDirectory(options.dataDir) + "/tapstop.sqlite";
+    settings.soundBackend = std::move(sound);
+    settings.screenWidth = options.width;
+    settings.screenHeight = options.height;
+    auto engine = std::make_unique<platform::Engine>(std::move(settings));
+    platform::registerPlatformComponents(engine->scenes().registry());
+    registerGameComponents(engine->scenes().registry());
+    registerScenes(*engine);
+    return engine;
+}
+
+std::string startScene(platform::Engine& engine, const Options& options) {
+    if (!options.scene.empty())
+        return options.scene;
+    if (!engine.assets().find("scenes/MainMenu.json").empty())
+        return "MainMenu";
+    return "Level_01";
+}
+
+} // namespace tapstop

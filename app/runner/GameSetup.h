@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class Engine;
+class SoundBackend;
+class RealClock;
+} // namespace platform
+
+namespace tapstop {
+
+struct Options;
+
+// Everything a run of the game needs besides its front end: the engine with the game's
+// components and scenes registered and the local outside services in place.
+std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platform::RealClock* clock,
+                                                 std::unique_ptr<platform::SoundBackend> sound);
+// The scene a run starts in: the one asked for, else the main menu, else the first level.
+std::string startScene(platform::Engine& engine, const Options& options);
+
+} // namespace tapstop

@@ -1,0 +1,88 @@
+#include "runner/Main.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SoundBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "runner/GameSetup.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/Options.h"
+#include "runner/RunRecorder.h"
+#include "runner/TouchFeeder.h"
+
+namespace tapstop {
+
+namespace {
+int fail(const std::string& message) {
+    std::cerr << "tapstop: " << message << '\n';
+    return 2;
+}
+} // namespace
+
+int runMain(int argc, char** argv, const WindowFrontEnd* window) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = parseOptions(args, error);
+    if (!parsed)
+        return fail(error);
+    Options options = *parsed;
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    const bool headless = options.headless || !window;
+    if (headless && !options.screenshotFile.empty())
+        return fail("--screenshot needs the window (drop --headless)");
+
+    platform::SteppedClock steppedClock;
+    platform::WallClock wallClock;
+    std::unique_ptr<platform::Engine> engine;
+    try {
+        engine = makeGameEngine(options, headless ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
+                                headless ? nullptr : window->makeSound());
+    } catch (const platform::Error& e) {
+        return fail(e.what());
+    }
+
+    const std::string scene = startScene(*engine, options);
+    try {
+        RunRecorder recorder(*engine, options.traceFile);
+        TouchFeeder feeder(*engine, recorder, options);
+        try {
+            engine->activateScene(engine->scenes().build(scene));
+        } catch (const platform::Error& e) {
+            return fail(e.what());
+        }
+        long frames = 0;
+        if (headless) {
+            frames = runHeadless(*engine, steppedClock, options, feeder);
+        } else {
+            const int status = window->run(*engine, options, feeder);
+            if (status != 0)
+                return status;
+            frames = static_cast<long>(engine->time().frameCount());
+        }
+        if (options.report) {
+            nlohmann::json report = {{"scene", scene},
+                                     {"activeScene", engine->scene().name()},
+                                     {"frames", frames},
+                                     {"seconds", engine->time().realtimeSinceStartup()},
+                                     {"seed", options.seed}};
+            for (auto& [key, value] : recorder.summary().items())
+                report[key] = value;
+            std::cout << report.dump() << std::endl;
+        }
+    } catch (const platform::Error& e) {
+        return fail(e.what());
+    }
+    return 0;
+}
+
+} // namespace tapstop

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Engine;
+class SoundBackend;
+} // namespace platform
+
+namespace tapstop {
+
+struct Options;
+class TouchFeeder;
+
+// What the window front end gives the runner; absent in builds without a window.
+struct WindowFrontEnd {
+    std::function<std::unique_ptr<platform::SoundBackend>()> makeSound;
+    // Runs the window until it closes; the feeder is called before every frame.
+    std::function<int(platform::Engine&, const Options&, TouchFeeder&)> run;
+};
+
+// The whole program: options, engine, first scene, then the window or the headless loop.
+// Exit status 0 on success, 2 for bad options or a scene that cannot be loaded.
+int runMain(int argc, char** argv, const WindowFrontEnd* window);
+
+} // namespace tapstop

@@ -1,0 +1,121 @@
+#include "runner/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tapstop {
+
+const char* usageText() {
+    return R"(Usage: tapstop [options]
+
+Tapstop: tap the cars to stop them, tap again to let them go, and keep the crossing clear.
+
+  --headless          run without a window or audio device, 1/30 s of stepped time per frame
+  --scene NAME        start in this scene (default: the main menu)
+  --seconds S         real seconds to run (headless default 60; window: until closed)
+  --seed N            seed of the random source (default 1)
+  --data-dir DIR      folder for preferences and local scores
+  --taps FILE         scripted touches, lines "T X Y": a tap at pixel (X, Y) after T seconds
+  --autoplay          a player that taps to avoid crashes
+  --trace FILE        write game events as JSON lines
+  --report            print a JSON summary on stdout at exit
+  --screenshot FILE   write the window's picture as PNG (with --at) and exit
+  --at S              seconds of real time before the screenshot (default 1)
+  --size WxH          window or screen size in pixels (default 1280x720)
+  --fullscreen        start in full screen (F11 toggles)
+  --help              this text
+)";
+}
+
+namespace {
+bool parseDouble(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && std::isfinite(out);
+}
+template <class I> bool parseInt(const std::string& s, I& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+} // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    bool atGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene))
+                return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir))
+                return std::nullopt;
+        } else if (a == "--taps") {
+            if (!value(o.tapsFile))
+                return std::nullopt;
+        } else if (a == "--trace") {
+            if (!value(o.traceFile))
+                return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile))
+                return std::nullopt;
+        } else if (a == "--seconds" || a == "--at") {
+            if (!value(v))
+                return std::nullopt;
+            double d = 0;
+            if (!parseDouble(v, d) || d < 0) {
+                error = "option " + a + " takes a number of seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            (a == "--seconds" ? o.seconds : o.screenshotAt) = d;
+            atGiven = atGiven || a == "--at";
+        } else if (a == "--seed") {
+            if (!value(v))
+                return std::nullopt;
+            if (!parseInt(v, o.seed)) {
+                error = "option --seed takes a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            if (!value(v))
+                return std::nullopt;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) ||
+                !parseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
+                o.width > 16384 || o.height > 16384) {
+                error = "option --size takes WIDTHxHEIGHT in pixels (64 to 16384), not '" + v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshotFile.empty() && !atGiven)
+        o.screenshotAt = 1.0;
+    return o;
+}
+
+} // namespace tapstop

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tapstop {
+
+// The command line of `tapstop`.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string scene;
+    double seconds = 0.0; // 0: until the game quits (window) or 60 s (headless)
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string tapsFile;
+    bool autoplay = false;
+    std::string traceFile;
+    bool report = false;
+    std::string screenshotFile;
+    double screenshotAt = 0.0;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+const char* usageText();
+
+} // namespace tapstop

@@ -1,0 +1,63 @@
+#include "runner/RunRecorder.h"
+
+#include "game/GameEvents.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Scene.h"
+
+namespace tapstop {
+
+RunRecorder::RunRecorder(platform::Engine& engine, const std::string& traceFile) : engine_(engine) {
+    if (!traceFile.empty()) {
+        trace_.open(traceFile, std::ios::out | std::ios::trunc);
+        if (!trace_)
+            throw platform::Error(traceFile + ": cannot be written");
+    }
+    GameEvents::setListener([this](std::string_view ev, const nlohmann::json& data) { record(ev, data); });
+    sceneSubscription_ = engine_.sceneLoaded().subscribe(
+        [this](platform::Scene& scene) { record("scene", {{"name", scene.name()}}); });
+}
+
+RunRecorder::~RunRecorder() {
+    GameEvents::setListener(nullptr);
+    engine_.sceneLoaded().unsubscribe(sceneSubscription_);
+}
+
+void RunRecorder::record(std::string_view event, const nlohmann::json& data) {
+    if (event == "spawn")
+        ++spawned_;
+    else if (event == "status" && data.value("status", "") == "Crash")
+        ++crashes_;
+    else if (event == "score")
+        score_ = data.value("score", score_);
+    else if (event == "difficulty")
+        difficulty_ = data.value("value", difficulty_);
+    else if (event == "unlock")
+        unlocked_.push_back(data.value("level", ""));
+    else if (event == "game_over") {
+        gameOver_ = true;
+        gameTime_ = data.value("gameTime", gameTime_);
+    } else if (event == "scene") {
+        // A new scene starts a new run.
+        score_ = 0;
+        gameOver_ = false;
+        gameTime_ = 0.0;
+    }
+    if (!trace_.is_open())
+        return;
+    nlohmann::json line = {{"t", engine_.time().realtimeSinceStartup()},
+                           {"frame", engine_.time().frameCount()},
+                           {"ev", event}};
+    for (auto it = data.begin(); it != data.end(); ++it)
+        line[it.key()] = it.value();
+    trace_ << line.dump() << '\n';
+    trace_.flush();
+}
+
+nlohmann::json RunRecorder::summary() const {
+    return {{"score", score_},     {"gameOver", gameOver_},     {"gameTime", gameTime_},
+            {"spawned", spawned_}, {"crashes", crashes_},       {"difficulty", difficulty_},
+            {"unlocked", unlocked_}};
+}
+
+} // namespace tapstop

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Event.h"
+
+namespace platform {
+class Engine;
+class Scene;
+} // namespace platform
+
+namespace tapstop {
+
+// Listens to the game's events for one run: writes them as JSON lines (with the real time `t`
+// and the frame number) when a trace file is given, and sums them up for the report.
+class RunRecorder {
+public:
+    // Raises platform::Error when the trace file cannot be written.
+    RunRecorder(platform::Engine& engine, const std::string& traceFile);
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    void record(std::string_view event, const nlohmann::json& data);
+    // The game's part of the report: score, gameOver, gameTime, spawned, crashes, difficulty,
+    // unlocked.
+    nlohmann::json summary() const;
+
+private:
+    platform::Engine& engine_;
+    std::ofstream trace_;
+    platform::SubscriptionId sceneSubscription_ = 0;
+    int spawned_ = 0;
+    int crashes_ = 0;
+    int score_ = 0;
+    bool gameOver_ = false;
+    double gameTime_ = 0.0;
+    std::string difficulty_;
+    std::vector<std::string> unlocked_;
+};
+
+} // namespace tapstop
