@@ -37,8 +37,8 @@ std::vector<std::string> defaultAssetRoots() {
     if (const char* env = std::getenv("TAPSTOP_ASSETS"))
         roots.emplace_back(env);
     roots.emplace_back(std::string(TAPSTOP_SOURCE_DIR) + "/assets");
-    if (const char* bin = std::getenv("TAPSTOP_BINARY_DIR"))
-        roots.emplace_back(std::string(bin) + "/assets");
+    // Generated assets (the synthesised sounds) live in the build tree.
+    roots.emplace_back(std::string(TAPSTOP_BUILD_DIR) + "/assets");
     return roots;
 }
 
