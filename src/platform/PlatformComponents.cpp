@@ -1,12 +1,16 @@
 #include "platform/PlatformComponents.h"
 
+#include "platform/anim/AnimComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/widgets/WidgetComponents.h"
 
 namespace platform {
 
 void registerPlatformComponents(ComponentRegistry& registry) {
     registerRenderComponents(registry);
+    registerWidgetComponents(registry);
+    registerAnimComponents(registry);
 }
 
 } // namespace platform

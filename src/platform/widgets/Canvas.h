@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/scene/FieldTable.h"
+#include "platform/widgets/Rect.h"
+
+namespace platform {
+
+class Dropdown;
+class Interactive;
+class Object;
+struct Touch;
+
+// The root of an interface: lays its widget objects out in a reference resolution scaled to
+// the screen, and turns the frame's touches into presses, drags and clicks of its widgets.
+// Widgets are drawn and hit-tested in scene order (later on top); an open drop-down list is
+// above everything. Canvases stack by sortOrder, ties in scene order.
+class Canvas : public Component {
+public:
+    static constexpr float kDefaultReferenceWidth = 1280.0f;
+    static constexpr float kDefaultReferenceHeight = 720.0f;
+
+    float referenceWidth = kDefaultReferenceWidth;
+    float referenceHeight = kDefaultReferenceHeight;
+    int sortOrder = 0;
+
+    static void describe(FieldTable<Canvas>& t);
+
+    // Pixels per reference unit on a screen of this size in pixels: the canvas matches height.
+    static float scaleFactor(glm::vec2 screen, float referenceHeight = kDefaultReferenceHeight);
+    // The canvas in reference units: referenceHeight tall, as wide as the screen's aspect gives.
+    glm::vec2 canvasSize(glm::vec2 screen) const;
+    // The engine's screen in pixels.
+    glm::vec2 screenSize() const;
+    // A screen pixel (origin bottom left) in this canvas's reference units.
+    glm::vec2 screenToCanvas(glm::vec2 pixel) const;
+
+    // The topmost live widget object under a screen pixel that takes touches: an open drop-down
+    // (over its list), else in reverse draw order a raycast-target widget or a button, slider,
+    // drop-down, scroll bar or scroll view. Skips inactive objects, subtrees under a CanvasGroup
+    // that does not block raycasts, and scroll-view content outside its viewport. Or nullptr.
+    Object* hitTest(glm::vec2 screenPixel) const;
+
+    // Handles the frame's touches for every live canvas of the scene (the first canvas to run
+    // this frame does it for all, so the topmost widget across canvases wins).
+    void onUpdate() override;
+    // Cancels the presses in progress on its widgets.
+    void onDisable() override;
+
+    // Engine side (Interactive): forgets a press and tells the widget it was cancelled.
+    void cancelPress(Interactive& target);
+
+private:
+    struct Candidate {
+        Object* object;
+        Rect rect;
+        bool clipped;
+        Rect clip;
+    };
+    struct OpenList {
+        Dropdown* dropdown;
+        bool blocked;
+    };
+    struct Targets {
+        const Canvas* canvas = nullptr;
+        std::vector<Candidate> widgets;
+        std::vector<OpenList> openLists;
+    };
+    struct Hit {
+        Canvas* canvas = nullptr;
+        Object* object = nullptr;
+    };
+
+    void collect(Targets& out) const;
+    static Object* openListAt(const Targets& targets, glm::vec2 canvasPoint);
+    static Object* widgetAt(const Targets& targets, glm::vec2 canvasPoint);
+    static Hit topHit(const std::vector<Targets>& all, glm::vec2 pixel);
+    static std::vector<Targets> collectAll(const std::vector<Canvas*>& canvases);
+    static Interactive* pressTargetFor(Object& hit, const Object& canvasObject);
+    static void touchBegan(const std::vector<Canvas*>& canvases, const Touch& touch);
+    static void touchFinished(const std::vector<Canvas*>& canvases, const Touch& touch,
+                              bool cancelled);
+    Interactive* takePress(int fingerId);
+
+    std::vector<Interactive*> presses_;
+    std::int64_t handledFrame_ = -1;
+};
+
+} // namespace platform

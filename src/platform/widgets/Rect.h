@@ -1,0 +1,24 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+namespace platform {
+
+// An axis-aligned rectangle in canvas reference units, origin at the bottom left.
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+
+    // Edges included, so a touch on the border of a button still counts.
+    bool contains(glm::vec2 p) const {
+        return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+    }
+    glm::vec2 min() const { return {x, y}; }
+    glm::vec2 max() const { return {x + w, y + h}; }
+    glm::vec2 size() const { return {w, h}; }
+    glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+} // namespace platform

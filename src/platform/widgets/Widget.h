@@ -1,0 +1,21 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/scene/FieldTable.h"
+
+namespace platform {
+
+// Base of the widgets the front end draws over the widget object's rect.
+class Widget : public Component {
+public:
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; // rgba, 0 to 1
+    // Whether touches stop at this widget (and go to the nearest button, slider... above it).
+    bool raycastTarget = true;
+
+    // Fields shared by every widget type; derived tables inherit them.
+    static void describe(FieldTable<Widget>& t);
+};
+
+} // namespace platform
