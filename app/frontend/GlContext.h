@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+namespace tapstop::frontend {
+
+struct GlContextSettings {
+    std::string title = "Tapstop";
+    int width = 1280;
+    int height = 720;
+    bool hidden = false;
+    bool resizable = true;
+    bool fullscreen = false;
+};
+
+// An SDL window with a current GLES 3.0 context. Owns SDL's video subsystem while it lives.
+class GlContext {
+public:
+    // Opens the window; returns nullptr and sets `error` when no display or no GLES 3 context can
+    // be had.
+    static std::unique_ptr<GlContext> create(const GlContextSettings& settings, std::string& error);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    // Size in pixels of the drawable area (may differ from the window size on dense screens).
+    void drawableSize(int& width, int& height) const;
+    void swap();
+    // True when the driver let us wait for the display's refresh.
+    bool vsync() const { return vsync_; }
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+
+private:
+    GlContext() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool vsync_ = false;
+};
+
+} // namespace tapstop::frontend

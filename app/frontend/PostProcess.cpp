@@ -1,0 +1,128 @@
+#include "frontend/PostProcess.h"
+
+#include <algorithm>
+
+#include "platform/core/Error.h"
+
+namespace tapstop::frontend {
+
+namespace {
+const char* kVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    // One triangle covering the screen, from the vertex index alone.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uSaturation;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uScene, vUv).rgb;
+    float luminance = dot(c, vec3(0.299, 0.587, 0.114));
+    fragColor = vec4(mix(vec3(luminance), c, uSaturation), 1.0);
+}
+)";
+
+void checkComplete(const char* what) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw platform::Error(std::string("the ") + what + " framebuffer is incomplete");
+}
+} // namespace
+
+PostProcess::PostProcess() : program_("post", kVertex, kFragment) { glGenVertexArrays(1, &vao_); }
+
+PostProcess::~PostProcess() {
+    release();
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void PostProcess::release() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(1, &colorTexture_);
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    fbo_ = colorTexture_ = depth_ = msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    width_ = height_ = samples_ = 0;
+}
+
+void PostProcess::begin(int width, int height, int samples) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
+    if (width != width_ || height != height_ || samples != samples_) {
+        release();
+        width_ = width;
+        height_ = height;
+        samples_ = samples;
+        glGenTextures(1, &colorTexture_);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+        if (samples_ == 0) {
+            glGenRenderbuffers(1, &depth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        }
+        checkComplete("world");
+        if (samples_ > 0) {
+            glGenFramebuffers(1, &msaaFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+            checkComplete("multisampled world");
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : fbo_);
+    glViewport(0, 0, width_, height_);
+}
+
+void PostProcess::resolve() {
+    if (samples_ == 0)
+        return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    program_.use();
+    program_.set("uSaturation", std::max(0.0f, saturation));
+    program_.set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+} // namespace tapstop::frontend

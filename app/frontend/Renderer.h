@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frontend/Gl.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace tapstop::frontend {
+
+class ParticleRenderer;
+class PostProcess;
+class SceneRenderer;
+class ShadowPass;
+class TextMeshRenderer;
+class TextRenderer;
+class UiRenderer;
+
+// Draws the engine's active scene: the world through the main camera (meshes, shadows, 3D text,
+// particles, the debug overlay when on), the camera's post effect, then the interface. Needs a
+// current GLES 3.0 context for its whole life; the quality level is read every frame.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One frame onto framebuffer `target` (0: the window) of width x height pixels.
+    void render(platform::Engine& engine, GLuint target, int width, int height);
+    // One frame into an offscreen picture; RGBA bytes, rows from the top. The engine's screen
+    // size is set to the picture's first, so the interface is laid out for it.
+    std::vector<std::uint8_t> renderToPixels(platform::Engine& engine, int width, int height);
+
+private:
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<ShadowPass> shadows_;
+    std::unique_ptr<ParticleRenderer> particles_;
+    std::unique_ptr<TextMeshRenderer> textMeshes_;
+    std::unique_ptr<PostProcess> post_;
+    std::unique_ptr<UiRenderer> ui_;
+    GLuint pixelFbo_ = 0;
+    GLuint pixelColor_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+};
+
+} // namespace tapstop::frontend

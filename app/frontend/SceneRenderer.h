@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "frontend/FrameView.h"
+#include "frontend/MeshCache.h"
+#include "frontend/ShaderProgram.h"
+#include "frontend/StreamBuffer.h"
+
+namespace platform {
+class MeshRenderer;
+class Scene;
+} // namespace platform
+
+namespace tapstop::frontend {
+
+// Draws the scene's mesh renderers lit by one directional light plus ambient: opaque shapes
+// first, then translucent ones back to front. Hidden renderers and inactive objects are skipped.
+class SceneRenderer {
+public:
+    SceneRenderer();
+
+    // Collects this frame's drawn renderers; call before draw() and before the shadow pass reads
+    // casters().
+    void collect(platform::Scene& scene);
+    const std::vector<platform::MeshRenderer*>& casters() const { return casters_; }
+
+    void drawOpaque(const FrameView& view);
+    void drawTranslucent(const FrameView& view);
+    // The debug overlay's solid cubes and lines (only called while the overlay is on).
+    void drawDebug(const FrameView& view);
+
+    MeshCache& meshes() { return meshes_; }
+
+private:
+    void bindLighting(const FrameView& view);
+    void drawOne(const platform::MeshRenderer& r);
+
+    MeshCache meshes_;
+    ShaderProgram lit_;
+    ShaderProgram lines_;
+    StreamBuffer lineBuffer_;
+    std::vector<platform::MeshRenderer*> opaque_;
+    std::vector<platform::MeshRenderer*> translucent_;
+    std::vector<platform::MeshRenderer*> casters_;
+};
+
+} // namespace tapstop::frontend

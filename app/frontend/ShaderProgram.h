@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "frontend/Gl.h"
+
+namespace tapstop::frontend {
+
+// A linked vertex + fragment program (GLSL ES 3.00). Raises platform::Error with the driver's
+// log when a stage fails to compile or link. Needs a current context for its whole life.
+class ShaderProgram {
+public:
+    ShaderProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    void use() const { glUseProgram(program_); }
+    GLint location(const char* uniform);
+    void set(const char* uniform, float v) { glUniform1f(location(uniform), v); }
+    void set(const char* uniform, int v) { glUniform1i(location(uniform), v); }
+    void set(const char* uniform, const glm::vec2& v);
+    void set(const char* uniform, const glm::vec3& v);
+    void set(const char* uniform, const glm::vec4& v);
+    void set(const char* uniform, const glm::mat3& m);
+    void set(const char* uniform, const glm::mat4& m);
+
+private:
+    std::string name_;
+    GLuint program_ = 0;
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+} // namespace tapstop::frontend

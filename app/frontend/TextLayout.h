@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "frontend/FontAtlas.h"
+#include "platform/widgets/TextAlignment.h"
+
+namespace tapstop::frontend {
+
+// One glyph to draw: a rectangle in pixels (y up) and its atlas coordinates (t0 at the top).
+struct TextQuad {
+    glm::vec2 min;
+    glm::vec2 max;
+    glm::vec2 uvTopLeft;
+    glm::vec2 uvBottomRight;
+};
+
+struct TextBlock {
+    std::vector<TextQuad> quads;
+    std::vector<float> lineWidths;
+    float lineHeight = 0.0f;
+    float height = 0.0f;
+};
+
+struct TextStyle {
+    float pixelSize = 32.0f; // pixels per em
+    bool bold = false;
+    platform::TextAlignment alignment = platform::TextAlignment::UpperLeft;
+    // Break lines at spaces (or inside a word too long for a line) to fit the box width.
+    bool wrap = true;
+};
+
+// Lays UTF-8 text out in a box (pixels, origin bottom left, y up): explicit line breaks, word
+// wrapping, and the nine alignments. A box of zero size aligns the text about its corner, as
+// text in the world needs.
+TextBlock layoutText(FontAtlas& atlas, const std::string& text, const TextStyle& style,
+                     glm::vec2 boxMin, glm::vec2 boxSize);
+
+} // namespace tapstop::frontend

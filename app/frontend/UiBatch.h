@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "frontend/ShaderProgram.h"
+#include "frontend/StreamBuffer.h"
+#include "frontend/TextLayout.h"
+#include "platform/widgets/Rect.h"
+
+namespace tapstop::frontend {
+
+class TextRenderer;
+
+// Interface quads in window pixels (origin bottom left), drawn in the order given: rectangles
+// with rounded corners and outlines from a signed distance in the fragment shader, and glyphs
+// from the atlas. Changing the clip draws what came before.
+class UiBatch {
+public:
+    explicit UiBatch(TextRenderer& text);
+
+    void begin(int width, int height);
+    void rect(const platform::Rect& px, const glm::vec4& color, float radius = 0.0f,
+              float outlineWidth = 0.0f, const glm::vec4& outlineColor = glm::vec4(0.0f));
+    void text(const TextBlock& block, const glm::vec4& color);
+    // Limits drawing to a pixel rectangle, or lifts the limit.
+    void setClip(std::optional<platform::Rect> px);
+    void end();
+
+private:
+    void flush();
+
+    TextRenderer& text_;
+    ShaderProgram program_;
+    StreamBuffer buffer_;
+    std::vector<float> vertices_;
+    std::optional<platform::Rect> clip_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace tapstop::frontend

@@ -1,0 +1,102 @@
+#include "frontend/Window.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "frontend/GlContext.h"
+#include "frontend/Renderer.h"
+#include "frontend/Screenshot.h"
+#include "frontend/WindowEvents.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/DebugDraw.h"
+
+namespace tapstop::frontend {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+WindowEvents::Sizes sizesOf(const GlContext& gl) {
+    WindowEvents::Sizes s;
+    SDL_GetWindowSize(gl.window(), &s.windowWidth, &s.windowHeight);
+    gl.drawableSize(s.drawableWidth, s.drawableHeight);
+    return s;
+}
+} // namespace
+
+int runWindow(platform::Engine& engine, const WindowOptions& options) {
+    // Touches arrive as fingers; mouse events made up from them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    GlContextSettings settings;
+    settings.title = options.title;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen;
+    std::string error;
+    std::unique_ptr<GlContext> gl = GlContext::create(settings, error);
+    if (!gl) {
+        platform::Log::error(error);
+        return 1;
+    }
+    std::unique_ptr<Renderer> renderer;
+    try {
+        renderer = std::make_unique<Renderer>();
+    } catch (const std::exception& e) {
+        platform::Log::error(std::string("cannot start the renderer: ") + e.what());
+        return 1;
+    }
+
+    WindowEvents events(engine);
+    const Clock::time_point start = Clock::now();
+    int status = 0;
+    while (true) {
+        const Clock::time_point frameStart = Clock::now();
+        WindowEvents::Sizes sizes = sizesOf(*gl);
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            events.handle(event, sizes);
+        if (events.quitRequested())
+            break;
+        if (events.takeFullscreenToggle()) {
+            gl->setFullscreen(!gl->fullscreen());
+            sizes = sizesOf(*gl);
+        }
+        engine.setScreenSize(sizes.drawableWidth, sizes.drawableHeight);
+
+        if (options.beforeFrame)
+            options.beforeFrame();
+        engine.update();
+        renderer->render(engine, 0, sizes.drawableWidth, sizes.drawableHeight);
+        const bool screenshotDue = !options.screenshotPath.empty() && secondsSince(start) >= options.screenshotAt;
+        if (screenshotDue) {
+            const auto pixels = renderer->renderToPixels(engine, sizes.drawableWidth, sizes.drawableHeight);
+            if (!writePng(options.screenshotPath, sizes.drawableWidth, sizes.drawableHeight, pixels, error)) {
+                platform::Log::error(error);
+                status = 1;
+            }
+        }
+        engine.postRender();
+        platform::DebugDraw::clear();
+        engine.endFrame();
+        gl->swap();
+        if (screenshotDue || engine.quitRequested())
+            break;
+        if (options.seconds > 0 && secondsSince(start) >= options.seconds)
+            break;
+
+        const int fps = engine.time().targetFrameRate();
+        if (fps > 0) {
+            const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            if (due > Clock::now())
+                std::this_thread::sleep_until(due);
+        }
+    }
+    return status;
+}
+
+} // namespace tapstop::frontend

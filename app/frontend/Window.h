@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace tapstop::frontend {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // With a path: after screenshotAt seconds of real time the window's picture is written
+    // there as PNG and the window closes (exit 0, or 1 when the file cannot be written).
+    std::string screenshotPath;
+    double screenshotAt = 0;
+    // Real seconds after which the window closes by itself; 0 runs until closed or quit.
+    double seconds = 0;
+    std::string title = "Tapstop";
+    // Called before every frame's engine.update() (scripted touches, recorders).
+    std::function<void()> beforeFrame;
+};
+
+// Opens a resizable window with a GLES 3.0 context and runs the engine's frames in it until the
+// window is closed or the engine asks to quit: events, update, draw, post-render, end of frame,
+// paced to the target frame rate on the wall clock (the caller builds the engine on a
+// WallClock). Returns the exit status: 0, or 1 when no window can be opened (logged).
+int runWindow(platform::Engine& engine, const WindowOptions& options);
+
+} // namespace tapstop::frontend

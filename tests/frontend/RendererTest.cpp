@@ -1,0 +1,264 @@
+#include <nlohmann/json.hpp>
+
+#include "RenderTestSupport.h"
+#include "platform/core/Object.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostEffect.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Dropdown.h"
+
+namespace tapstop::test {
+
+std::unique_ptr<frontend::GlContext> RenderTest::context_;
+std::unique_ptr<frontend::Renderer> RenderTest::renderer_;
+std::string RenderTest::error_;
+
+namespace {
+using nlohmann::json;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// A green floor, a red box floating a little above it (so its shadow shows), a camera looking
+// down at it from behind, a sun, and an interface with a blue button in the lower left.
+json testScene() {
+    return json::parse(R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera",
+         "transform": {"position": [0, 6, -10], "rotation": [30, 0, 0]},
+         "components": [{"type": "Camera", "backgroundColor": [0.75, 0.78, 0.82, 1]}]},
+        {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "intensity": 1.0}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "plane",
+                                          "size": [40, 1, 40], "color": [0.2, 0.7, 0.25, 1]}]},
+        {"name": "Box", "transform": {"position": [0, 1.5, 0]},
+         "components": [{"type": "MeshRenderer", "shape": "box", "size": [1.5, 1, 1.5],
+                         "color": [0.9, 0.1, 0.1, 1]}]},
+        {"name": "GUI", "components": [{"type": "Canvas"}], "children": [
+            {"name": "PlayButton", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                 "anchoredPosition": [40, 40], "sizeDelta": [240, 120]},
+                {"type": "Image", "color": [0.1, 0.3, 0.95, 1], "cornerRadius": 16},
+                {"type": "Button"}],
+             "children": [{"name": "Label", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.4]},
+                {"type": "Text", "text": "Play", "fontSize": 30, "alignment": "MiddleCenter"}]}]}
+        ]}
+    ]})");
+}
+
+glm::vec2 onScreen(TestWorld& w, glm::vec3 world) {
+    const platform::Camera* camera = platform::Camera::main(w.engine->scene());
+    return glm::vec2(camera->worldToScreenPoint(world, {kWidth, kHeight}));
+}
+
+class RendererTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        world.engine->setScreenSize(kWidth, kHeight);
+    }
+    void show(const json& scene, int quality = 2) {
+        world.load(scene.dump());
+        world.engine->time().setQualityLevel(quality);
+        world.step();
+        render(world, kWidth, kHeight);
+    }
+    TestWorld world;
+};
+
+TEST_F(RendererTest, DrawsTheBoxTheFloorAndTheButtonWhereTheyAre) {
+    show(testScene());
+    EXPECT_TRUE(isRed(pixel(onScreen(world, {0, 1.5f, 0})))) << glm::to_string(pixel(onScreen(world, {0, 1.5f, 0})));
+    EXPECT_TRUE(isGreen(pixel(onScreen(world, {6, 0, 4}))));
+    EXPECT_TRUE(isGreen(pixel(onScreen(world, {-6, 0, 2}))));
+    // Sky above the horizon is the camera's background.
+    const glm::ivec4 sky = pixel(kWidth / 2, kHeight - 3);
+    EXPECT_NEAR(sky.x, 191, 2);
+    EXPECT_NEAR(sky.z, 209, 2);
+    // The button: 240 x 120 reference units at (40, 40), a quarter of that on a 180-pixel screen,
+    // with its label in the lower 40 percent.
+    EXPECT_TRUE(isBlue(pixel(40, 32))) << glm::to_string(pixel(40, 32));
+    EXPECT_TRUE(isBlue(pixel(13, 37)));
+    EXPECT_FALSE(isBlue(pixel(8, 8)));
+    EXPECT_FALSE(isBlue(pixel(73, 25)));
+    EXPECT_FALSE(isBlue(pixel(40, 43)));
+}
+
+TEST_F(RendererTest, AWidgetIsDrawnWhereTheCanvasFindsIt) {
+    show(testScene());
+    const auto* canvas = world.find("GUI")->getComponent<platform::Canvas>();
+    int hits = 0;
+    for (int y = 2; y < kHeight; y += 4)
+        for (int x = 2; x < kWidth; x += 4) {
+            auto hitAt = [&](int dx, int dy) { return canvas->hitTest({x + dx + 0.5f, y + dy + 0.5f}); };
+            const platform::Object* hit = hitAt(0, 0);
+            // Well inside the button (away from its rounded corners and its white label) the
+            // picture is the button's own blue.
+            const bool inside = hit && hitAt(-4, -4) == hit && hitAt(4, 4) == hit && hitAt(-4, 4) == hit &&
+                                hitAt(4, -4) == hit;
+            if (inside && hit->name() == "PlayButton" && y > 23) {
+                ++hits;
+                EXPECT_TRUE(isBlue(pixel(x, y))) << x << "," << y;
+            } else if (!hit) {
+                EXPECT_FALSE(isBlue(pixel(x, y))) << x << "," << y;
+            }
+        }
+    EXPECT_GT(hits, 30);
+}
+
+TEST_F(RendererTest, TheLabelIsWrittenInsideTheButton) {
+    show(testScene());
+    // Bright text pixels in the lower part of the button, none in its upper part.
+    int bright = 0, brightAbove = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 70; ++x) {
+            const glm::ivec4 c = pixel(x, y);
+            if (c.x > 110)
+                ++(y < 22 ? bright : brightAbove);
+        }
+    EXPECT_GT(bright, 15);
+    EXPECT_EQ(brightAbove, 0);
+}
+
+TEST_F(RendererTest, SaturationZeroMakesTheWorldGreyButNotTheInterface) {
+    json scene = testScene();
+    scene["objects"][0]["components"].push_back({{"type", "PostEffect"}, {"floats", {{"_Saturation", 0}}}});
+    show(scene);
+    for (glm::vec3 p : {glm::vec3(0, 1.5f, 0), glm::vec3(6, 0, 4)})
+        EXPECT_TRUE(isGrey(pixel(onScreen(world, p)))) << glm::to_string(pixel(onScreen(world, p)));
+    EXPECT_TRUE(isBlue(pixel(40, 32)));
+
+    world.find("Main Camera")->getComponent<platform::PostEffect>()->setFloat("_Saturation", 1.0f);
+    render(world, kWidth, kHeight);
+    EXPECT_TRUE(isRed(pixel(onScreen(world, {0, 1.5f, 0}))));
+}
+
+TEST_F(RendererTest, ShadowDarkensTheGroundUnderTheBoxFromQualityTwo) {
+    show(testScene(), 2);
+    const glm::vec2 under = onScreen(world, {0, 0, 0});
+    const glm::vec2 open = onScreen(world, {3.5f, 0, 0});
+    EXPECT_TRUE(isGreen(pixel(open)));
+    EXPECT_LT(brightness(pixel(under)), brightness(pixel(open)) * 0.8);
+
+    world.engine->time().setQualityLevel(0);
+    render(world, kWidth, kHeight);
+    EXPECT_NEAR(brightness(pixel(under)), brightness(pixel(open)), 12);
+}
+
+TEST_F(RendererTest, HiddenDisabledAndInactiveRenderersAreNotDrawn) {
+    const char* cases[] = {"visible", "disabled", "inactive"};
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        show(testScene());
+        platform::Object* box = world.find("Box");
+        if (std::string(c) == "visible")
+            box->getComponent<platform::MeshRenderer>()->visible = false;
+        else if (std::string(c) == "disabled")
+            box->getComponent<platform::MeshRenderer>()->setEnabled(false);
+        else
+            box->setActive(false);
+        render(world, kWidth, kHeight);
+        EXPECT_FALSE(isRed(pixel(onScreen(world, {0, 1.5f, 0}))));
+    }
+}
+
+TEST_F(RendererTest, EveryQualityLevelDrawsTheSamePicture) {
+    for (int quality : {0, 1, 2, 5}) {
+        SCOPED_TRACE(quality);
+        show(testScene(), quality);
+        EXPECT_TRUE(isRed(pixel(onScreen(world, {0, 1.5f, 0}))));
+        EXPECT_TRUE(isGreen(pixel(onScreen(world, {6, 0, 4}))));
+        EXPECT_TRUE(isBlue(pixel(40, 32)));
+    }
+}
+
+TEST_F(RendererTest, MultisamplingSoftensTheBoxEdges) {
+    // Count colours on the box's outline that are neither box nor floor: only blending makes them.
+    auto mixedEdgePixels = [&] {
+        int mixed = 0;
+        const glm::vec2 c = onScreen(world, {0, 1.5f, 0});
+        for (int x = static_cast<int>(c.x) - 40; x < static_cast<int>(c.x) + 40; ++x)
+            for (int y = static_cast<int>(c.y) - 30; y < static_cast<int>(c.y) + 30; ++y) {
+                const glm::ivec4 p = pixel(x, y);
+                if (!isRed(p) && p.x > 70 && p.y > 60)
+                    ++mixed;
+            }
+        return mixed;
+    };
+    show(testScene(), 2);
+    const int sharp = mixedEdgePixels();
+    show(testScene(), 5);
+    EXPECT_GT(mixedEdgePixels(), sharp + 5);
+}
+
+TEST_F(RendererTest, ParticlesAreDrawnAsBillboards) {
+    json scene = testScene();
+    scene["objects"].push_back(json::parse(R"({"name": "Sparks", "transform": {"position": [-3, 1, 0]},
+        "components": [{"type": "ParticleSystem", "emissionRate": 200, "lifetime": 2, "startSpeed": 0.3,
+                        "spread": 180, "startSize": 0.8, "endSize": 0.8, "startColor": [1, 1, 0.2, 1],
+                        "endColor": [1, 1, 0.2, 1]}]})"));
+    show(scene);
+    world.step(10);
+    render(world, kWidth, kHeight);
+    const glm::ivec4 c = pixel(onScreen(world, {-3, 1, 0}));
+    EXPECT_GT(c.x, 200);
+    EXPECT_GT(c.y, 200);
+    EXPECT_LT(c.z, 120);
+}
+
+TEST_F(RendererTest, WorldTextIsDrawnAtItsObject) {
+    json scene = testScene();
+    scene["objects"].push_back(json::parse(R"({"name": "Sign", "transform": {"position": [3, 1.5, 0]},
+        "components": [{"type": "TextMesh", "text": "HHHH", "characterSize": 1.2,
+                        "color": [1, 1, 0, 1]}]})"));
+    show(scene);
+    const glm::vec2 c = onScreen(world, {3, 1.5f, 0});
+    int yellow = 0;
+    for (int x = static_cast<int>(c.x) - 30; x < static_cast<int>(c.x) + 30; ++x)
+        for (int y = static_cast<int>(c.y) - 12; y < static_cast<int>(c.y) + 12; ++y) {
+            const glm::ivec4 p = pixel(x, y);
+            if (p.x > 180 && p.y > 180 && p.z < 90)
+                ++yellow;
+        }
+    EXPECT_GT(yellow, 40);
+}
+
+TEST_F(RendererTest, AnOpenDropdownListIsDrawnOnTopWhereItTakesTouches) {
+    json scene = testScene();
+    scene["objects"][4]["children"].push_back(json::parse(R"({"name": "Quality", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [600, 560], "sizeDelta": [300, 60]},
+        {"type": "Image", "color": [1, 0.6, 0.1, 1]},
+        {"type": "Dropdown", "options": ["Low", "Medium", "High"], "textColor": [0, 0, 0, 1]}]})"));
+    // A panel placed after the drop-down, so only the open list can be drawn above it.
+    scene["objects"][4]["children"].push_back(json::parse(R"({"name": "Panel", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [500, 300], "sizeDelta": [500, 250]},
+        {"type": "Image", "color": [0.1, 0.3, 0.95, 1]}]})"));
+    show(scene);
+    auto* dropdown = world.find("Quality")->getComponent<platform::Dropdown>();
+    const auto* canvas = world.find("GUI")->getComponent<platform::Canvas>();
+    const float s = kHeight / 720.0f;
+    const glm::vec2 row = (dropdown->optionRect(2).center() + glm::vec2(100, 0)) * s;
+    EXPECT_TRUE(isBlue(pixel(row)));
+    dropdown->open();
+    render(world, kWidth, kHeight);
+    ASSERT_EQ(canvas->hitTest(row), &dropdown->object());
+    // The list rows take the drop-down's own orange.
+    const glm::ivec4 c = pixel(row);
+    EXPECT_GT(c.x, 200);
+    EXPECT_GT(c.y, 100);
+    EXPECT_LT(c.z, 80);
+}
+
+TEST_F(RendererTest, ACanvasGroupFadesItsWidgets) {
+    json scene = testScene();
+    scene["objects"][4]["components"].push_back({{"type", "CanvasGroup"}, {"alpha", 0.0}});
+    show(scene);
+    EXPECT_FALSE(isBlue(pixel(40, 32)));
+    EXPECT_TRUE(isGreen(pixel(40, 32)));
+}
+
+} // namespace
+} // namespace tapstop::test
