@@ -5,11 +5,14 @@
 
 #include "game/GameComponents.h"
 #include "platform/PlatformComponents.h"
+#include "platform/ads/LocalAdvertisement.h"
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/social/LocalLeaderboard.h"
 #include "runner/Options.h"
 
 namespace tapstop {
@@ -47,6 +50,8 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     platform::registerPlatformComponents(engine->scenes().registry());
     registerGameComponents(engine->scenes().registry());
     registerScenes(*engine);
+    engine->services().setLeaderboard(std::make_unique<platform::LocalLeaderboard>(*engine));
+    engine->services().setAdvertisement(std::make_unique<platform::LocalAdvertisement>(*engine));
     return engine;
 }
 

@@ -1,0 +1,184 @@
+#include "platform/social/LocalLeaderboard.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/social/LeaderboardPump.h"
+#include "platform/social/LeaderboardStore.h"
+#include "platform/social/LeaderboardView.h"
+
+namespace platform {
+
+namespace {
+std::int64_t nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+LocalLeaderboard::LocalLeaderboard(Engine& engine, std::string localPlayer)
+    : engine_(engine), localPlayer_(std::move(localPlayer)) {
+    try {
+        store_ = std::make_unique<LeaderboardStore>(engine_.prefs().connection());
+    } catch (const std::exception& e) {
+        Log::error(std::string("Local leaderboard: ") + e.what() + "; scores will not be kept");
+    }
+}
+
+LocalLeaderboard::~LocalLeaderboard() {
+    // The panel and the pump may outlive this service in their scene: cut them loose.
+    if (pump_) {
+        pump_->onFrame = nullptr;
+        pump_->onGone = nullptr;
+        pump_->object().destroy();
+    }
+    if (view_) {
+        view_->onClosed = nullptr;
+        view_->close();
+    }
+}
+
+std::string LocalLeaderboard::systemUserName() {
+    if (const char* user = std::getenv("USER"); user && *user)
+        return user;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    return "Player";
+}
+
+void LocalLeaderboard::authenticate(std::function<void(bool success)> done) {
+    const bool ok = !localPlayer_.empty();
+    if (!ok)
+        Log::warning("Local leaderboard: the local player has no name; sign-in failed");
+    later([this, ok] { signedIn_ = signedIn_ || ok; },
+          [done = std::move(done), ok] {
+              if (done)
+                  done(ok);
+          });
+}
+
+void LocalLeaderboard::reportScore(std::int64_t score, const std::string& leaderboardId,
+                                   std::function<void(bool success)> done) {
+    bool ok = false;
+    if (!signedIn_)
+        Log::warning("Local leaderboard: a score for '" + leaderboardId +
+                     "' was reported with nobody signed in; not stored");
+    else if (leaderboardId.empty())
+        Log::warning("Local leaderboard: a score was reported without a leaderboard identifier");
+    else if (store_) {
+        try {
+            store_->report(leaderboardId, localPlayer_, score, nowSeconds());
+            ok = true;
+        } catch (const std::exception& e) {
+            Log::error(std::string("Local leaderboard: ") + e.what());
+        }
+    }
+    later(nullptr, [done = std::move(done), ok] {
+        if (done)
+            done(ok);
+    });
+}
+
+std::vector<LeaderboardEntry> LocalLeaderboard::bestScores(const std::string& leaderboardId,
+                                                           int count) const {
+    if (!store_)
+        return {};
+    try {
+        return store_->best(leaderboardId, count);
+    } catch (const std::exception& e) {
+        Log::error(std::string("Local leaderboard: ") + e.what());
+        return {};
+    }
+}
+
+std::string LocalLeaderboard::displayName(const std::string& leaderboardId) const {
+    try {
+        const auto config = engine_.assets().config("services.json");
+        const auto boards = config.find("leaderboards");
+        if (boards != config.end() && boards->is_object())
+            for (auto it = boards->begin(); it != boards->end(); ++it)
+                if (it->is_string() && it->get<std::string>() == leaderboardId) {
+                    std::string name = it.key();
+                    for (char& c : name)
+                        c = c == '_' ? ' ' : c;
+                    return name;
+                }
+    } catch (const std::exception& e) {
+        Log::warning(std::string("Local leaderboard: ") + e.what());
+    }
+    return leaderboardId;
+}
+
+void LocalLeaderboard::showLeaderboard(const std::string& leaderboardId) {
+    if (leaderboardId.empty()) {
+        Log::warning("Local leaderboard: asked to show a leaderboard without an identifier");
+        return;
+    }
+    if (view_) {
+        view_->onClosed = nullptr;
+        view_->close();
+        view_ = nullptr;
+    }
+    view_ = &LeaderboardView::open(engine_, "Best scores", displayName(leaderboardId),
+                                   bestScores(leaderboardId));
+    LeaderboardView* opened = view_;
+    view_->onClosed = [this, opened] {
+        if (view_ == opened)
+            view_ = nullptr;
+    };
+}
+
+void LocalLeaderboard::later(std::function<void()> effect, std::function<void()> notify) {
+    pending_.push_back({engine_.time().frameCount(), std::move(effect), std::move(notify)});
+    ensurePump();
+}
+
+void LocalLeaderboard::ensurePump() {
+    if (pump_)
+        return;
+    Object& holder = engine_.scene().createObject("LocalLeaderboard");
+    pump_ = &holder.addComponent<LeaderboardPump>();
+    pump_->onFrame = [this] { update(); };
+    pump_->onGone = [this] { pumpGone(); };
+}
+
+void LocalLeaderboard::update() {
+    const std::int64_t frame = engine_.time().frameCount();
+    std::vector<Pending> due;
+    for (auto it = pending_.begin(); it != pending_.end();)
+        if (it->frame < frame) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else
+            ++it;
+    // A callback may ask for more; those wait for their own next frame.
+    for (Pending& p : due) {
+        if (p.effect)
+            p.effect();
+        if (p.notify)
+            p.notify();
+    }
+}
+
+void LocalLeaderboard::pumpGone() {
+    pump_ = nullptr;
+    std::vector<Pending> dropped = std::move(pending_);
+    pending_.clear();
+    for (Pending& p : dropped)
+        if (p.effect)
+            p.effect();
+    if (!dropped.empty())
+        Log::info("Local leaderboard: the scene changed before " + std::to_string(dropped.size()) +
+                  " callback(s) ran; they were dropped");
+}
+
+} // namespace platform
