@@ -244,6 +244,10 @@ void Canvas::onUpdate() {
     }
 }
 
+void Canvas::onEnable() {
+    handledFrame_ = engine().time().frameCount();
+}
+
 void Canvas::onDisable() {
     while (!presses_.empty()) {
         Interactive* target = presses_.back();

@@ -49,6 +49,8 @@ public:
     // Handles the frame's touches for every live canvas of the scene (the first canvas to run
     // this frame does it for all, so the topmost widget across canvases wins).
     void onUpdate() override;
+    // A canvas that appears during a frame leaves that frame's touches to the others.
+    void onEnable() override;
     // Cancels the presses in progress on its widgets.
     void onDisable() override;
 

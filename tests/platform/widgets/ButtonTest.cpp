@@ -131,7 +131,7 @@ TEST(ButtonTest, BindingsRunBeforeListenersAndListenersCanBeRemoved) {
     EXPECT_EQ(log.calls.size(), 2u);
 }
 
-TEST(ButtonTest, ThePressEndsWhenTheButtonIsDeactivated) {
+TEST(ButtonTest, ThePressEndsWithoutAClickWhenTheButtonIsDeactivatedOrTheTouchCancelled) {
     WidgetWorld w;
     w.load(kScene);
     auto& button = w.get<Button>("GUI/Panel/Btn");
@@ -139,6 +139,11 @@ TEST(ButtonTest, ThePressEndsWhenTheButtonIsDeactivated) {
     w.path("GUI/Panel")->setActive(false);
     EXPECT_FALSE(button.isPressed());
     w.path("GUI/Panel")->setActive(true);
+    w.release({150, 150});
+    w.press({150, 150});
+    w.engine->input().cancelFinger(0);
+    w.step();
+    EXPECT_FALSE(button.isPressed());
     w.release({150, 150});
     EXPECT_TRUE(w.get<CallLog>("Log").calls.empty());
 }
