@@ -1,6 +1,7 @@
 #include "platform/PlatformComponents.h"
 
 #include "platform/anim/AnimComponents.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/widgets/WidgetComponents.h"
@@ -9,6 +10,7 @@ namespace platform {
 
 void registerPlatformComponents(ComponentRegistry& registry) {
     registerRenderComponents(registry);
+    registerAudioComponents(registry);
     registerWidgetComponents(registry);
     registerAnimComponents(registry);
 }

@@ -1,0 +1,213 @@
+#include "frontend/audio/MixerBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "platform/audio/SilentBackend.h"
+#include "platform/core/Log.h"
+#include "platform/scene/AudioClip.h"
+
+namespace tapstop::frontend {
+
+namespace {
+int mixerVolume(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+int milliseconds(float seconds) {
+    return std::max(1, static_cast<int>(std::lround(seconds * 1000)));
+}
+
+// Balance: the centre plays both sides fully, a pan towards one side lowers the other.
+void setPan(int channel, float pan) {
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(channel, left, right);
+}
+} // namespace
+
+std::unique_ptr<MixerBackend> MixerBackend::open(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error)
+            *error = std::string("SDL audio could not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (error)
+            *error = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<MixerBackend>(new MixerBackend());
+}
+
+MixerBackend::MixerBackend() : channelVoice_(kChannels, 0) {}
+
+MixerBackend::~MixerBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, c] : chunks_)
+        if (c)
+            Mix_FreeChunk(c);
+    for (auto& [path, m] : tracks_)
+        if (m)
+            Mix_FreeMusic(m);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerBackend::hasFile(const platform::AudioClip& clip) {
+    if (!clip.path.empty())
+        return true;
+    if (!reported_[clip.name]) {
+        reported_[clip.name] = true;
+        platform::Log::warning("Sound '" + clip.name + "' has no file, so it plays silently");
+    }
+    return false;
+}
+
+Mix_Chunk* MixerBackend::chunk(const platform::AudioClip& clip) {
+    if (!hasFile(clip))
+        return nullptr;
+    auto it = chunks_.find(clip.path);
+    if (it != chunks_.end())
+        return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(clip.path.c_str());
+    if (!c)
+        platform::Log::warning(clip.path + ": cannot be loaded as a sound: " + Mix_GetError());
+    chunks_.emplace(clip.path, c);
+    return c;
+}
+
+Mix_Music* MixerBackend::track(const platform::AudioClip& clip) {
+    if (!hasFile(clip))
+        return nullptr;
+    auto it = tracks_.find(clip.path);
+    if (it != tracks_.end())
+        return it->second;
+    Mix_Music* m = Mix_LoadMUS(clip.path.c_str());
+    if (!m)
+        platform::Log::warning(clip.path + ": cannot be loaded as music: " + Mix_GetError());
+    tracks_.emplace(clip.path, m);
+    return m;
+}
+
+int MixerBackend::startVoice(const platform::AudioClip& clip, bool loop, float gain, float pan) {
+    Mix_Chunk* c = chunk(clip);
+    if (!c)
+        return 0;
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) {
+        if (!warnedBusy_) {
+            warnedBusy_ = true;
+            platform::Log::warning("All " + std::to_string(kChannels) +
+                                   " sound channels are busy; new sounds are dropped until one "
+                                   "is free");
+        }
+        return 0;
+    }
+    // Volume and panning stay with a channel, so each new voice sets both before it starts.
+    Mix_Volume(channel, mixerVolume(gain));
+    setPan(channel, pan);
+    if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
+        platform::Log::warning(clip.path + ": cannot be played: " + Mix_GetError());
+        return 0;
+    }
+    const int voice = ++lastVoice_;
+    if (const int old = channelVoice_[channel]; old != 0)
+        voiceChannel_.erase(old);
+    channelVoice_[channel] = voice;
+    voiceChannel_[voice] = channel;
+    return voice;
+}
+
+int MixerBackend::channelOf(int voice) const {
+    auto it = voiceChannel_.find(voice);
+    if (it == voiceChannel_.end() || channelVoice_[it->second] != voice)
+        return -1;
+    return it->second;
+}
+
+void MixerBackend::setVoiceMix(int voice, float gain, float pan) {
+    const int channel = channelOf(voice);
+    if (channel < 0)
+        return;
+    Mix_Volume(channel, mixerVolume(gain));
+    setPan(channel, pan);
+}
+
+void MixerBackend::pauseVoice(int voice) {
+    if (const int channel = channelOf(voice); channel >= 0)
+        Mix_Pause(channel);
+}
+
+void MixerBackend::resumeVoice(int voice) {
+    if (const int channel = channelOf(voice); channel >= 0)
+        Mix_Resume(channel);
+}
+
+void MixerBackend::stopVoice(int voice) {
+    // A channel that has gone on to another voice is left alone.
+    if (const int channel = channelOf(voice); channel >= 0) {
+        Mix_HaltChannel(channel);
+        channelVoice_[channel] = 0;
+    }
+    voiceChannel_.erase(voice);
+}
+
+bool MixerBackend::voiceFinished(int voice) const {
+    const int channel = channelOf(voice);
+    return channel < 0 || Mix_Playing(channel) == 0;
+}
+
+bool MixerBackend::playMusic(const platform::AudioClip& clip, bool loop, float gain, float fadeIn) {
+    Mix_Music* m = track(clip);
+    if (!m)
+        return false;
+    // Starting over a track that fades out would wait for the fade to end.
+    Mix_HaltMusic();
+    Mix_VolumeMusic(mixerVolume(gain));
+    const int loops = loop ? -1 : 1;
+    const int result =
+        fadeIn > 0.0f ? Mix_FadeInMusic(m, loops, milliseconds(fadeIn)) : Mix_PlayMusic(m, loops);
+    if (result != 0) {
+        platform::Log::warning(clip.path + ": cannot be played as music: " + Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void MixerBackend::setMusicGain(float gain) {
+    Mix_VolumeMusic(mixerVolume(gain));
+}
+void MixerBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void MixerBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+
+void MixerBackend::stopMusic(float fadeOut) {
+    if (fadeOut > 0.0f && Mix_FadingMusic() != MIX_FADING_OUT)
+        Mix_FadeOutMusic(milliseconds(fadeOut));
+    else if (fadeOut <= 0.0f)
+        Mix_HaltMusic();
+}
+
+bool MixerBackend::musicFinished() const {
+    return Mix_PlayingMusic() == 0;
+}
+
+std::unique_ptr<platform::SoundBackend> makeMixerBackend() {
+    std::string error;
+    if (auto mixer = MixerBackend::open(&error))
+        return mixer;
+    platform::Log::warning("Sound is off: " + error);
+    return std::make_unique<platform::SilentBackend>();
+}
+
+} // namespace tapstop::frontend

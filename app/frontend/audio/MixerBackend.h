@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL_mixer.h>
+
+#include "platform/audio/SoundBackend.h"
+
+namespace tapstop::frontend {
+
+// Sound output through SDL2_mixer: the music as the mixer's one music stream, every other sound
+// on one of kChannels mixing channels with its own volume and left-right panning. Files are
+// loaded once, on first use, and kept until the backend goes. Main thread only.
+class MixerBackend final : public platform::SoundBackend {
+public:
+    static constexpr int kChannels = 32;
+    static constexpr int kFrequency = 44100;
+
+    // Opens the default audio device (SDL's audio subsystem is started here and stopped by the
+    // destructor). nullptr when there is none, with the reason in *error.
+    static std::unique_ptr<MixerBackend> open(std::string* error = nullptr);
+    ~MixerBackend() override;
+    MixerBackend(const MixerBackend&) = delete;
+    MixerBackend& operator=(const MixerBackend&) = delete;
+
+    int startVoice(const platform::AudioClip& clip, bool loop, float gain, float pan) override;
+    void setVoiceMix(int voice, float gain, float pan) override;
+    void pauseVoice(int voice) override;
+    void resumeVoice(int voice) override;
+    void stopVoice(int voice) override;
+    bool voiceFinished(int voice) const override;
+
+    bool playMusic(const platform::AudioClip& clip, bool loop, float gain, float fadeIn) override;
+    void setMusicGain(float gain) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic(float fadeOut) override;
+    bool musicFinished() const override;
+
+    // The mixing channel a voice plays on, or -1 once it is over (its channel may be reused).
+    int channelOf(int voice) const;
+
+private:
+    MixerBackend();
+    Mix_Chunk* chunk(const platform::AudioClip& clip);
+    Mix_Music* track(const platform::AudioClip& clip);
+    // Whether the file can be loaded at all; says why not once per clip.
+    bool hasFile(const platform::AudioClip& clip);
+
+    // By path; nullptr remembers a file that failed, so it is not read again.
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, Mix_Music*> tracks_;
+    std::unordered_map<std::string, bool> reported_;
+    // The voice on each channel (0 for none); a channel the device finished keeps it until
+    // another voice takes the channel.
+    std::vector<int> channelVoice_;
+    std::unordered_map<int, int> voiceChannel_;
+    int lastVoice_ = 0;
+    bool warnedBusy_ = false;
+};
+
+// The mixer backend when an audio device opens; otherwise the silent backend, after one warning
+// in the log, so that the game runs on without sound.
+std::unique_ptr<platform::SoundBackend> makeMixerBackend();
+
+} // namespace tapstop::frontend
