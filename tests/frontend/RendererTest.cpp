@@ -3,9 +3,13 @@
 #include "RenderTestSupport.h"
 #include "platform/core/Object.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostEffect.h"
+#include "platform/input/Input.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/Dropdown.h"
 
 namespace tapstop::test {
@@ -258,6 +262,104 @@ TEST_F(RendererTest, ACanvasGroupFadesItsWidgets) {
     show(scene);
     EXPECT_FALSE(isBlue(pixel(40, 32)));
     EXPECT_TRUE(isGreen(pixel(40, 32)));
+}
+
+TEST_F(RendererTest, APressedButtonIsDrawnDarker) {
+    show(testScene());
+    const glm::ivec4 up = pixel(40, 32);
+    world.engine->input().pressFinger(0, {40, 32});
+    world.step();
+    ASSERT_TRUE(world.find("PlayButton")->getComponent<platform::Button>()->isPressed());
+    render(world, kWidth, kHeight);
+    const glm::ivec4 down = pixel(40, 32);
+    EXPECT_TRUE(isBlue(down));
+    EXPECT_LT(down.z, up.z - 20);
+}
+
+TEST_F(RendererTest, ASliderShowsItsFillUpToTheValueAndTheTrackBeyond) {
+    json scene = testScene();
+    scene["objects"][4]["children"].push_back(json::parse(R"({"name": "Volume", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [600, 100], "sizeDelta": [400, 40]},
+        {"type": "Slider", "value": 0.25, "fillColor": [0.1, 0.4, 1, 1], "trackColor": [0.2, 0.2, 0.2, 1],
+         "handleColor": [1, 1, 1, 1]}]})"));
+    show(scene);
+    // 100 x 10 pixels from (150, 25); the value sits a quarter of the way along.
+    EXPECT_TRUE(isBlue(pixel(158, 30))) << glm::to_string(pixel(158, 30));
+    const glm::ivec4 track = pixel(235, 30);
+    EXPECT_TRUE(isGrey(track, 4) && track.x < 70) << glm::to_string(track);
+    EXPECT_GT(brightness(pixel(175, 30)), 700);
+    // Beyond the rect, the world.
+    EXPECT_TRUE(isGreen(pixel(260, 30)));
+}
+
+TEST_F(RendererTest, ScrollViewContentIsClippedToItsViewportAndFollowsItsBar) {
+    json scene = testScene();
+    scene["objects"][4]["children"].push_back(json::parse(R"({"name": "Levels", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [400, 300], "sizeDelta": [400, 200]},
+        {"type": "Image", "color": [0.3, 0.3, 0.3, 1]},
+        {"type": "ScrollRect", "content": "GUI/Levels/Content", "horizontalScrollbar": "GUI/Levels/Bar"}],
+      "children": [
+        {"name": "Content", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+             "sizeDelta": [880, 0]}],
+         "children": [
+            {"name": "L1", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+              "pivot": [0, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [200, -40]},
+              {"type": "Image", "color": [0.9, 0.1, 0.1, 1]}]},
+            {"name": "L4", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+              "pivot": [0, 0.5], "anchoredPosition": [680, 0], "sizeDelta": [200, -40]},
+              {"type": "Image", "color": [0.9, 0.1, 0.1, 1]}]}]},
+        {"name": "Bar", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+             "sizeDelta": [0, 16]},
+            {"type": "Scrollbar", "size": 0.4}]}]})"));
+    show(scene);
+    // The viewport is 100 x 50 pixels from (100, 75). L1 shows at its left; L4 lies beyond it.
+    EXPECT_TRUE(isRed(pixel(120, 100)));
+    for (int x : {175, 190, 205, 215})
+        EXPECT_FALSE(isRed(pixel(x, 100))) << x;
+    // The bar's handle covers the left 40 percent of its strip along the bottom.
+    EXPECT_GT(brightness(pixel(115, 77)), 600);
+    EXPECT_LT(brightness(pixel(180, 77)), 500);
+
+    world.find("Bar")->getComponent<platform::Scrollbar>()->setValue(1.0f);
+    world.step();
+    render(world, kWidth, kHeight);
+    EXPECT_TRUE(isRed(pixel(180, 100)));
+    EXPECT_FALSE(isRed(pixel(110, 100)));
+    EXPECT_GT(brightness(pixel(185, 77)), 600);
+}
+
+TEST_F(RendererTest, DebugShapesAreDrawnOnlyWhileTheOverlayIsOn) {
+    using platform::DebugDraw;
+    show(testScene());
+    const glm::vec2 spot = onScreen(world, {-4, 0.5f, 0});
+    auto drawShapes = [] {
+        DebugDraw::cube({-4, 0.5f, 0}, {1, 1, 1}, {1, 0, 1, 1});
+        DebugDraw::line({-6, 0.05f, -1}, {6, 0.05f, -1}, {1, 0, 1, 1});
+    };
+    drawShapes();
+    render(world, kWidth, kHeight);
+    EXPECT_TRUE(isGreen(pixel(spot)));
+
+    DebugDraw::setOverlayEnabled(true);
+    drawShapes();
+    render(world, kWidth, kHeight);
+    DebugDraw::setOverlayEnabled(false);
+    const glm::ivec4 cube = pixel(spot);
+    EXPECT_GT(cube.x, 150);
+    EXPECT_GT(cube.z, 150);
+    EXPECT_LT(cube.y, 120);
+    // A one-pixel line: look one row either side of where it projects.
+    const glm::vec2 along = onScreen(world, {3, 0.05f, -1});
+    bool lineSeen = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const glm::ivec4 c = pixel(static_cast<int>(along.x), static_cast<int>(along.y) + dy);
+        lineSeen = lineSeen || (c.x > 150 && c.z > 150 && c.y < 120);
+    }
+    EXPECT_TRUE(lineSeen);
 }
 
 } // namespace
