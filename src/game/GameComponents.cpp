@@ -1,7 +1,10 @@
 #include "game/GameComponents.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "ui/PauseGUI.h"
+#include "ui/PauseShortcuts.h"
 
 void registerGameComponents(platform::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<PauseGUI>("PauseGUI");
+    registry.add<PauseShortcuts>("PauseShortcuts");
 }
