@@ -1,10 +1,18 @@
 #include "game/GameComponents.h"
 
+#include "game/GameController.h"
+#include "levels/LevelController.h"
+#include "levels/StartPosition.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "ui/GUIController.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
 
 void registerGameComponents(platform::ComponentRegistry& registry) {
+    registry.add<GameController>("GameController");
+    registry.add<LevelController>("LevelController");
+    registry.add<StartPosition>("StartPosition");
+    registry.add<GUIController>("GUIController");
     registry.add<PauseGUI>("PauseGUI");
     registry.add<PauseShortcuts>("PauseShortcuts");
 }

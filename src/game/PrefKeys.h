@@ -42,6 +42,8 @@ inline constexpr char kDebugCollisionForce[] = "Debug_CollisionForce";
 inline constexpr char kDebugDialogUnlock[] = "DebugDialogUnlock";
 
 // The lock key of a level, e.g. "Level_02" -> "Level_02_1.3_lock".
-inline std::string levelLockKey(const std::string& levelName) { return levelName + kLockSuffix; }
+inline std::string levelLockKey(const std::string& levelName) {
+    return levelName + kLockSuffix;
+}
 
 } // namespace PrefKeys

@@ -76,13 +76,17 @@ private:
     void NewJob();
     void SwitchDifficulty();
     void queueJob(SpawnJobStruct job);
+    bool addVehicleOnLane(int laneIndex);
     bool startAreaFree(const PositionStruct& lane);
-    bool addVehicleOnLane(const PositionStruct& lane, int laneIndex, platform::ObjectPool* pool);
+    void placeVehicle(const PositionStruct& lane, int laneIndex, platform::ObjectPool& pool);
     int laneIndexOf(const PositionStruct& lane) const;
+    // A scene whose lanes cannot serve a job: said once, and the job is refused.
+    void reportUnfitScene(const char* problem);
 
     GameController* GC = nullptr;
     std::vector<SpawnJobStruct> Jobs;
     bool gameOverFlag = false;
     std::vector<std::string> ActiveWaveOption;
     bool missingEngineReported_ = false;
+    bool unfitSceneReported_ = false;
 };

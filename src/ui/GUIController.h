@@ -62,6 +62,6 @@ public:
 private:
     // One message on the panel: 3 s shown, 1 s closing (real time), then the next queued one.
     platform::Routine ShowNotify();
-    void show(const std::string& type, const std::string& text);
+    void show(const char* type, std::string text);
     platform::Object* bind(platform::Object* root, const char* path);
 };

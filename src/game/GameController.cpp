@@ -1,0 +1,255 @@
+#include "game/GameController.h"
+
+#include <string>
+
+#include "game/GameEvents.h"
+#include "game/PrefKeys.h"
+#include "game/SceneLookup.h"
+#include "levels/LevelController.h"
+#include "levels/LevelsInfo.h"
+#include "platform/audio/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/social/Leaderboard.h"
+#include "platform/widgets/Text.h"
+#include "ui/GUIController.h"
+
+namespace {
+constexpr int kPoolSize = 10;
+constexpr char kUnlockMessage[] = "You have unlocked new levels";
+
+bool isEmergencyPool(const std::string& name) {
+    return name == "Ambulance" || name == "Police";
+}
+} // namespace
+
+void GameController::describe(platform::FieldTable<GameController>& t) {
+    using G = GameController;
+    t.field("musicVolume", &G::musicVolume)
+        .field("soundVolume", &G::soundVolume)
+        .field("score", &G::score)
+        .field("difficulty", &G::difficulty)
+        .field("Single", &G::Single)
+        .field("Double", &G::Double)
+        .field("Wave", &G::Wave)
+        .field("people", &G::people)
+        .field("cityPopulation", &G::cityPopulation)
+        .field("peopleOnLevel", &G::peopleOnLevel)
+        .field("carOnLevel", &G::carOnLevel)
+        .field("Night", &G::Night)
+        .field("CarSettingsOverwrite", &G::CarSettingsOverwrite)
+        .field("demo", &G::demo)
+        .field("CarAvoidFrontCrash", &G::CarAvoidFrontCrash)
+        .field("pause", &G::pause)
+        .field("disableGameOver", &G::disableGameOver)
+        .field("backgroundMusic", &G::backgroundMusic)
+        .field("sirenFx", &G::sirenFx)
+        .field("brakingFx", &G::brakingFx)
+        .field("crashFx", &G::crashFx)
+        .field("Beep1", &G::Beep1)
+        .field("Beep2", &G::Beep2)
+        .field("gameTime", &G::gameTime)
+        .field("TargetFPS", &G::TargetFPS);
+    t.method("updateScore", &G::updateScore)
+        .method("pauseGame", &G::pauseGame)
+        .method("resumeGame", &G::resumeGame)
+        .method("resetScene", &G::resetScene)
+        .method("ShowLeaderboard", &G::ShowLeaderboard)
+        .method("setMusicVolume", static_cast<void (G::*)(float)>(&G::setMusicVolume))
+        .method("setSoundVolume", static_cast<void (G::*)(float)>(&G::setSoundVolume));
+}
+
+void GameController::onCreate() {
+    engine().time().setTargetFrameRate(30);
+
+    guiObj = findActiveObject(scene(), "GUI");
+    if (!guiObj)
+        throw platform::Error("GUI gameObject is misssing");
+    GUIC = object().getComponent<GUIController>();
+    if (!GUIC)
+        throw platform::Error("GUI controller is misssing");
+    platform::Object* scoreObject = guiObj->findChild("Score");
+    scoreTextObject = scoreObject ? scoreObject->getComponent<platform::Text>() : nullptr;
+    if (!scoreTextObject)
+        throw platform::Error("Missing score text component");
+    LC = object().getComponent<LevelController>();
+
+    updateScore(0);
+    createPools();
+
+    platform::Preferences& prefs = engine().prefs();
+    if (!prefs.hasKey(PrefKeys::kMusicVolume))
+        prefs.setFloat(PrefKeys::kMusicVolume, musicVolume);
+    if (!prefs.hasKey(PrefKeys::kSoundVolume))
+        prefs.setFloat(PrefKeys::kSoundVolume, soundVolume);
+    setSoundVolume(prefs.getFloat(PrefKeys::kSoundVolume));
+    setMusicVolume(prefs.getFloat(PrefKeys::kMusicVolume));
+}
+
+void GameController::createPools() {
+    poolInstances.clear();
+    for (const ObjectOnLevel& entry : carOnLevel) {
+        if (!entry.active)
+            continue;
+        if (!entry.obj) {
+            // A pool without a template could hand out nothing; the other pools still serve.
+            platform::Log::error("GameController: carOnLevel entry '" + entry.name +
+                                 "' is active but has no template (obj); no pool made for it");
+            continue;
+        }
+        PoolObject slot;
+        slot.name = entry.name;
+        try {
+            slot.pool = std::make_unique<platform::ObjectPool>(engine(), entry.obj, entry.name,
+                                                               kPoolSize, true);
+        } catch (const std::exception& e) {
+            platform::Log::error("GameController: cannot make the pool '" + entry.name +
+                                 "': " + e.what());
+            continue;
+        }
+        poolInstances.push_back(std::move(slot));
+    }
+}
+
+void GameController::onEnable() {
+    sceneLoadedSubscription_ = engine().sceneLoaded().subscribe([this](platform::Scene&) {
+        const bool changed = score != 0;
+        score = 0;
+        setScoreText();
+        if (changed)
+            GameEvents::emit("score", {{"score", score}});
+    });
+}
+
+void GameController::onDisable() {
+    if (sceneLoadedSubscription_ != 0)
+        engine().sceneLoaded().unsubscribe(sceneLoadedSubscription_);
+    sceneLoadedSubscription_ = 0;
+}
+
+void GameController::onStart() {
+    engine().time().setTimeScale(1.0f);
+    if (backgroundMusic)
+        engine().sound().playMusic(backgroundMusic, musicVolume, true, false, 0.0f, 0.0f);
+    nextLevel = LC ? LC->GetNextLevel() : nullptr;
+}
+
+void GameController::onUpdate() {
+    if (!gameOverFlag)
+        gameTime += engine().time().deltaTime();
+}
+
+void GameController::updateScore(int increase) {
+    if (gameOverFlag)
+        return;
+    const int before = score;
+    if (increase != 0)
+        score += increase;
+    else
+        score = 0;
+    setScoreText();
+    if (score != before)
+        GameEvents::emit("score", {{"score", score}});
+
+    if (nextLevel && nextLevel->Lock && score >= nextLevel->ReachScoreToUnlock) {
+        LC->UnlockLevel(nextLevel->Name);
+        if (GUIC)
+            GUIC->ShowNotification(kUnlockMessage);
+    }
+}
+
+void GameController::setScoreText() {
+    if (scoreTextObject)
+        scoreTextObject->setText("Score: " + std::to_string(score));
+}
+
+void GameController::pauseGame() {
+    engine().time().setTimeScale(0.0f);
+    pause = true;
+}
+
+void GameController::resumeGame() {
+    engine().time().setTimeScale(1.0f);
+    pause = false;
+}
+
+void GameController::gameOver() {
+    if (disableGameOver || gameOverFlag)
+        return;
+    gameOverFlag = true;
+    GameEvents::emit("game_over", {{"score", score}, {"gameTime", gameTime}});
+
+    if (GUIC)
+        GUIC->ShowGameOverDialog();
+
+    platform::Leaderboard* board = engine().services().leaderboard();
+    if (board && board->isSignedIn() && engine().platformName() == "Android" && LC) {
+        if (std::optional<std::string> id = LC->GetLeaderboardID())
+            board->reportScore(static_cast<std::int64_t>(score), *id, [](bool) {});
+    }
+
+    if (LC)
+        LC->GameOverEvent();
+}
+
+platform::ObjectPool* GameController::getRandomPool() {
+    if (poolInstances.empty()) {
+        if (!poolWarningGiven_)
+            platform::Log::warning("GameController: no vehicle pool in this scene; nothing spawns");
+        poolWarningGiven_ = true;
+        return nullptr;
+    }
+    const int count = static_cast<int>(poolInstances.size());
+    int index = engine().random().range(0, count);
+    if (LC && LC->unstoppableCounter > 0) {
+        // The redraw would never end in a scene of emergency pools only: refuse instead.
+        bool anyOrdinary = false;
+        for (const PoolObject& p : poolInstances)
+            anyOrdinary = anyOrdinary || !isEmergencyPool(p.name);
+        if (!anyOrdinary)
+            return nullptr;
+        while (isEmergencyPool(poolInstances[static_cast<std::size_t>(index)].name))
+            index = engine().random().range(0, count);
+    }
+    return poolInstances[static_cast<std::size_t>(index)].pool.get();
+}
+
+platform::ObjectPool& GameController::getPool(const std::string& name) {
+    for (PoolObject& p : poolInstances)
+        if (p.name == name)
+            return *p.pool;
+    throw platform::Error("Pool with specific name not exist");
+}
+
+void GameController::resetScene() {
+    engine().time().setTimeScale(1.0f);
+    engine().scenes().loadScene(scene().name());
+}
+
+void GameController::ShowLeaderboard() {
+    platform::Leaderboard* board = engine().services().leaderboard();
+    if (!board || !LC)
+        return;
+    if (std::optional<std::string> id = LC->GetLeaderboardID())
+        board->showLeaderboard(*id);
+}
+
+void GameController::setMusicVolume(float volume) {
+    engine().sound().setGlobalMusicVolume(volume);
+    engine().prefs().setFloat(PrefKeys::kMusicVolume, volume);
+    musicVolume = volume;
+}
+
+void GameController::setSoundVolume(float volume) {
+    engine().sound().setGlobalSoundsVolume(volume);
+    engine().prefs().setFloat(PrefKeys::kSoundVolume, volume);
+    soundVolume = volume;
+}

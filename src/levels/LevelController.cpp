@@ -1,0 +1,400 @@
+#include "levels/LevelController.h"
+
+#include <array>
+#include <exception>
+
+#include <glm/gtx/norm.hpp>
+
+#include "game/GameController.h"
+#include "game/GameEvents.h"
+#include "game/PrefKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/DebugDraw.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/FieldCodec.h"
+#include "vehicles/Engine.h"
+
+namespace {
+
+struct CatalogueEntry {
+    const char* name;
+    bool lock;
+    int reachScoreToUnlock;
+};
+
+constexpr std::array<CatalogueEntry, 7> kCatalogue{{
+    {"Level_01", false, 0},
+    {"Level_02", true, 3000},
+    {"Level_03", true, 5000},
+    {"Level_04", true, 9000},
+    {"Level_05", true, 12000},
+    {"Level_06", true, 13000},
+    {"Level_07", true, 15000},
+}};
+
+constexpr char kServicesConfig[] = "services.json";
+
+struct WaitRange {
+    float min;
+    float max;
+};
+
+WaitRange waitRange(LevelDifficulty difficulty) {
+    switch (difficulty) {
+    case LevelDifficulty::VeryEasy:
+        return {7.0f, 9.0f};
+    case LevelDifficulty::Easy:
+        return {4.0f, 6.0f};
+    case LevelDifficulty::Medium:
+        return {2.0f, 5.0f};
+    case LevelDifficulty::Hard:
+        return {2.0f, 4.0f};
+    case LevelDifficulty::VeryHard:
+        return {1.0f, 4.0f};
+    }
+    return {4.0f, 6.0f};
+}
+
+} // namespace
+
+void LevelController::describe(platform::FieldTable<LevelController>& t) {
+    using L = LevelController;
+    t.field("Position", &L::Position)
+        .field("startRectProtection", &L::startRectProtection)
+        .field("unstoppableCounter", &L::unstoppableCounter)
+        .field("currentLevelName", &L::currentLevelName);
+    t.method("UnlockLevel", &L::UnlockLevel).method("UnlockAllLevels", &L::UnlockAllLevels);
+}
+
+void LevelController::onCreate() {
+    GC = object().getComponent<GameController>();
+    if (!GC)
+        throw platform::Error("Game Controller component not exist");
+
+    levelInfos.clear();
+    levelLeaderboardIds.assign(kCatalogue.size(), std::string());
+    for (std::size_t i = 0; i < kCatalogue.size(); ++i)
+        levelInfos.push_back({kCatalogue[i].name, static_cast<int>(i) + 1, kCatalogue[i].lock,
+                              kCatalogue[i].reachScoreToUnlock});
+
+    // Without identifiers the levels report no scores, but they still play and unlock.
+    try {
+        const nlohmann::json config = engine().assets().config(kServicesConfig);
+        const auto boards = config.find("leaderboards");
+        if (boards == config.end() || !boards->is_object())
+            throw platform::Error(std::string("config/") + kServicesConfig +
+                                  ": \"leaderboards\" is missing or not an object");
+        for (std::size_t i = 0; i < levelInfos.size(); ++i) {
+            const auto id = boards->find(levelInfos[i].Name);
+            if (id != boards->end() && id->is_string())
+                levelLeaderboardIds[i] = id->get<std::string>();
+            else
+                platform::Log::warning(std::string("config/") + kServicesConfig +
+                                       ": leaderboards/" + levelInfos[i].Name +
+                                       " is missing or not a string; that level reports no score");
+        }
+    } catch (const std::exception& e) {
+        platform::Log::error(std::string("LevelController: no leaderboard identifiers: ") +
+                             e.what());
+    }
+
+    platform::Preferences& prefs = engine().prefs();
+    for (LevelsInfo& info : levelInfos) {
+        const std::string key = PrefKeys::levelLockKey(info.Name);
+        if (prefs.hasKey(key))
+            info.Lock = prefs.getInt(key) == 1;
+        else
+            prefs.setInt(key, info.Lock ? 1 : 0);
+    }
+
+    ActiveWaveOption.clear();
+    if (GC->Single)
+        ActiveWaveOption.emplace_back("Single");
+    if (GC->Double)
+        ActiveWaveOption.emplace_back("Double");
+    if (GC->Wave)
+        ActiveWaveOption.emplace_back("Wave");
+    if (ActiveWaveOption.empty() && !GC->demo)
+        platform::Log::warning("LevelController: Single, Double and Wave are all off; the "
+                               "scheduler's jobs will place nothing");
+    Jobs.reserve(8);
+}
+
+void LevelController::onStart() {
+    if (!GC)
+        return;
+    queueJob({0.0f, GC->demo ? "Demo" : "Double", 0});
+}
+
+void LevelController::onUpdate() {
+    if (GC) {
+        RunJobs();
+        SwitchDifficulty();
+    }
+    if (platform::DebugDraw::overlayEnabled())
+        DrawLanes();
+}
+
+LevelsInfo* LevelController::GetLevelInfo(const std::string& levelName) {
+    for (LevelsInfo& info : levelInfos)
+        if (info.Name == levelName)
+            return &info;
+    return nullptr;
+}
+
+LevelsInfo* LevelController::GetNextLevel() {
+    const LevelsInfo* current = GetLevelInfo(currentLevelName);
+    if (!current)
+        return nullptr;
+    const int next = current->No;
+    if (next < 0 || next >= static_cast<int>(levelInfos.size()))
+        return nullptr;
+    return &levelInfos[static_cast<std::size_t>(next)];
+}
+
+bool LevelController::IsLevelLock(const std::string& levelName) const {
+    for (const LevelsInfo& info : levelInfos)
+        if (info.Name == levelName)
+            return info.Lock;
+    return true;
+}
+
+bool LevelController::IsLevelLock(int levelIndex) const {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(levelInfos.size()))
+        return false;
+    return levelInfos[static_cast<std::size_t>(levelIndex)].Lock;
+}
+
+void LevelController::UnlockLevel(const std::string& levelName) {
+    for (LevelsInfo& info : levelInfos) {
+        if (info.Name != levelName)
+            continue;
+        const bool wasLocked = info.Lock;
+        info.Lock = false;
+        engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
+        if (wasLocked)
+            GameEvents::emit("unlock", {{"level", info.Name}});
+    }
+}
+
+void LevelController::UnlockAllLevels() {
+    // Names are copied first: unlocking never changes the catalogue, but the loop stays safe.
+    std::vector<std::string> names;
+    for (const LevelsInfo& info : levelInfos)
+        names.push_back(info.Name);
+    for (const std::string& name : names)
+        UnlockLevel(name);
+}
+
+std::optional<std::string> LevelController::GetLeaderboardID() const {
+    for (std::size_t i = 0; i < levelInfos.size(); ++i) {
+        if (levelInfos[i].Name != currentLevelName)
+            continue;
+        if (i < levelLeaderboardIds.size() && !levelLeaderboardIds[i].empty())
+            return levelLeaderboardIds[i];
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void LevelController::GameOverEvent() {
+    if (Jobs.size() <= 1)
+        for (int i = 0; i < 4; ++i)
+            NewJob();
+    gameOverFlag = true;
+}
+
+void LevelController::queueJob(SpawnJobStruct job) {
+    if (GameEvents::listening())
+        GameEvents::emit("job", {{"name", job.Name}, {"wait", job.WaitTime}});
+    Jobs.push_back(std::move(job));
+}
+
+void LevelController::NewJob() {
+    if (gameOverFlag)
+        return;
+    SpawnJobStruct job;
+    job.Repeat = 0;
+    if (GC->demo) {
+        job.WaitTime = 4.0f;
+        job.Name = "Demo";
+    } else {
+        const WaitRange range = waitRange(GC->difficulty);
+        job.WaitTime = engine().random().range(range.min, range.max);
+        if (!ActiveWaveOption.empty())
+            job.Name = ActiveWaveOption[static_cast<std::size_t>(
+                engine().random().range(0, static_cast<int>(ActiveWaveOption.size())))];
+    }
+    queueJob(std::move(job));
+}
+
+void LevelController::RunJobs() {
+    if (Jobs.empty())
+        return;
+    if (Jobs.front().WaitTime > 0.0f) {
+        Jobs.front().WaitTime -= engine().time().deltaTime();
+        return;
+    }
+
+    // Placing a vehicle runs its enable steps, so the queue is not held by reference meanwhile.
+    const std::string name = Jobs.front().Name;
+    const int lanes = static_cast<int>(Position.size());
+    platform::Random& random = engine().random();
+    if (name == "Wave") {
+        for (int i = 0; i < lanes; ++i)
+            if (!addVehicleOnLane(i))
+                return;
+    } else if (name == "Double") {
+        if (lanes < 2) {
+            reportUnfitScene("a \"Double\" job needs at least two lanes");
+            return;
+        }
+        const int a = random.range(0, lanes);
+        int b = random.range(0, lanes);
+        while (b == a)
+            b = random.range(0, lanes);
+        addVehicleOnLane(b);
+        if (!addVehicleOnLane(a))
+            return;
+    } else if (name == "Single") {
+        if (lanes < 1) {
+            reportUnfitScene("a \"Single\" job needs at least one lane");
+            return;
+        }
+        if (!addVehicleOnLane(random.range(0, lanes)))
+            return;
+    } else if (name == "Demo") {
+        if (lanes < 4) {
+            reportUnfitScene("a \"Demo\" job needs at least four lanes");
+            return;
+        }
+        if (random.range(0, 2) == 1) {
+            addVehicleOnLane(2);
+            addVehicleOnLane(3);
+        } else {
+            addVehicleOnLane(0);
+            addVehicleOnLane(1);
+        }
+    }
+
+    if (Jobs.empty())
+        return;
+    if (Jobs.front().Repeat >= 1)
+        --Jobs.front().Repeat;
+    if (Jobs.front().Repeat == 0) {
+        NewJob();
+        Jobs.erase(Jobs.begin());
+    }
+}
+
+void LevelController::SwitchDifficulty() {
+    if (GC->demo)
+        return;
+    const float played = GC->gameTime;
+    LevelDifficulty& difficulty = GC->difficulty;
+    bool stepped = true;
+    if (played > 30.0f && difficulty == LevelDifficulty::VeryEasy)
+        difficulty = LevelDifficulty::Easy;
+    else if (played > 60.0f && difficulty == LevelDifficulty::Easy)
+        difficulty = LevelDifficulty::Medium;
+    else if (played > 120.0f && difficulty == LevelDifficulty::Medium)
+        difficulty = LevelDifficulty::Hard;
+    else
+        stepped = false;
+    if (!stepped)
+        return;
+    // Traffic pauses one extra second at each step.
+    if (!Jobs.empty())
+        Jobs.front().WaitTime += 1.0f;
+    GameEvents::emit("difficulty", {{"value", levelDifficultyName(difficulty)}});
+}
+
+bool LevelController::AddVehicle(const PositionStruct& lane) {
+    if (!startAreaFree(lane))
+        return false;
+    platform::ObjectPool* pool = GC ? GC->getRandomPool() : nullptr;
+    if (!pool)
+        return false;
+    placeVehicle(lane, laneIndexOf(lane), *pool);
+    return true;
+}
+
+bool LevelController::AddVehicle(const PositionStruct& lane, const std::string& poolName) {
+    if (!startAreaFree(lane))
+        return false;
+    if (!GC)
+        return false;
+    placeVehicle(lane, laneIndexOf(lane), GC->getPool(poolName));
+    return true;
+}
+
+bool LevelController::addVehicleOnLane(int laneIndex) {
+    return AddVehicle(Position[static_cast<std::size_t>(laneIndex)]);
+}
+
+bool LevelController::startAreaFree(const PositionStruct& lane) {
+    return engine()
+        .physics()
+        .overlapBox(lane.Start, startRectProtection, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                    kStartAreaLayerMask)
+        .empty();
+}
+
+void LevelController::placeVehicle(const PositionStruct& lane, int laneIndex,
+                                   platform::ObjectPool& pool) {
+    const glm::vec3 along = lane.End - lane.Start;
+    const glm::quat facing = glm::length2(along) > 0.0f ? platform::lookRotation(along)
+                                                        : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    platform::Object* vehicle = pool.spawn(lane.Start, facing);
+    if (!vehicle)
+        return;
+    if (auto* engineBehaviour = vehicle->getComponent<Vehicle::Engine>()) {
+        engineBehaviour->SetPosition(lane);
+    } else if (!missingEngineReported_) {
+        missingEngineReported_ = true;
+        platform::Log::error("LevelController: the template of pool '" + pool.name() +
+                             "' has no vehicle engine; its copies get no lane");
+    }
+    vehicle->setActive(true);
+    if (GameEvents::listening())
+        GameEvents::emit(
+            "spawn",
+            {{"id", GameEvents::objectId(vehicle)}, {"pool", pool.name()}, {"lane", laneIndex}});
+}
+
+int LevelController::laneIndexOf(const PositionStruct& lane) const {
+    for (std::size_t i = 0; i < Position.size(); ++i)
+        if (&Position[i] == &lane)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void LevelController::reportUnfitScene(const char* problem) {
+    if (unfitSceneReported_)
+        return;
+    unfitSceneReported_ = true;
+    platform::Log::error(std::string("LevelController: ") + problem + "; this scene has " +
+                         std::to_string(Position.size()) + ", so the job waits for good");
+}
+
+void LevelController::DrawLanes() const {
+    using platform::DebugDraw;
+    const glm::vec4 red(1, 0, 0, 1), yellow(1, 1, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+    for (const PositionStruct& lane : Position) {
+        DebugDraw::cube(lane.Start, glm::vec3(1.0f), red);
+        DebugDraw::cube(lane.End, glm::vec3(1.0f), yellow);
+        DebugDraw::line(lane.Start, lane.End, blue);
+        // The area the start test really checks: world axes, full size twice the half-size.
+        DebugDraw::wireBox(lane.Start, startRectProtection * 2.0f, yellow);
+        const bool alongX = lane.End.x - lane.Start.x != 0.0f;
+        DebugDraw::cube(lane.getPointOfScore(),
+                        alongX ? glm::vec3(0.5f, 0.0f, 5.0f) : glm::vec3(5.0f, 0.0f, 0.5f), green);
+    }
+}
