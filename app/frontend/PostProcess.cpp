@@ -1,6 +1,7 @@
 #include "frontend/PostProcess.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Error.h"
 
@@ -110,6 +111,23 @@ void PostProcess::resolve() {
 }
 
 void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation) {
+    // The picture goes out opaque whatever the passes left in alpha (screenshots keep alpha).
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (std::abs(saturation - 1.0f) < 1e-3f) {
+        // Nothing to change in the colours: a copy is far cheaper than a shaded pass.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
+        const bool same = targetWidth == width_ && targetHeight == height_;
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glViewport(0, 0, targetWidth, targetHeight);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(0, 0, targetWidth, targetHeight);
     glDisable(GL_DEPTH_TEST);

@@ -8,7 +8,8 @@ namespace tapstop::frontend {
 // The offscreen world picture and the full-screen pass that puts it on the target: the world is
 // drawn into a colour texture (through a multisampled buffer when samples > 0, resolved after),
 // then drawn onto the target with the post effect's saturation (1 as is, 0 grey), scaled up with
-// linear filtering when the world was drawn at a lower resolution.
+// linear filtering when the world was drawn at a lower resolution. At saturation 1 it is a plain
+// framebuffer copy. The target always receives an opaque picture.
 class PostProcess {
 public:
     PostProcess();

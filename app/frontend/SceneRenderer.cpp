@@ -12,44 +12,41 @@
 namespace tapstop::frontend {
 
 namespace {
+// Lighting runs per vertex: faces are flat, so diffuse and ambient are exact there, and only the
+// small specular term is interpolated. It keeps the fragment work minimal on software renderers.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    vec3 n = normalize(vNormal);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     // Sky-facing faces take a little more ambient, so unlit sides still show their shape.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
     vec3 halfway = normalize(uToLight + toEye);
     float specular = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 24.0) * 0.18 : 0.0;
     vec3 lit = uColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular + uEmissive;
-    fragColor = vec4(lit, uColor.w);
+    vColor = vec4(lit, uColor.a);
+    gl_Position = uViewProjection * world;
 }
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 const char* kLineVertex = R"(#version 300 es

@@ -10,13 +10,17 @@
 namespace tapstop::frontend {
 
 namespace {
+constexpr float kShape = 0.0f;
+constexpr float kGlyph = 1.0f;
+constexpr float kSolid = 2.0f;
+
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aShape; // half width, half height, corner radius, outline width
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aOutline;
-layout(location = 5) in vec3 aUvMode; // atlas uv, mode (0 shape, 1 glyph)
+layout(location = 5) in vec3 aUvMode; // atlas uv, mode (0 shape, 1 glyph, 2 solid fill)
 uniform mat4 uProjection;
 out vec2 vLocal;
 out vec4 vShape;
@@ -43,6 +47,10 @@ in vec3 vUvMode;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
+    if (vUvMode.z > 1.5) {
+        fragColor = vColor;
+        return;
+    }
     if (vUvMode.z > 0.5) {
         float coverage = texture(uAtlas, vUvMode.xy).x;
         fragColor = vec4(vColor.rgb, vColor.w * coverage);
@@ -79,20 +87,41 @@ void UiBatch::rect(const platform::Rect& px, const glm::vec4& color, float radiu
         return;
     const glm::vec2 c = px.center();
     const glm::vec2 half(px.w * 0.5f, px.h * 0.5f);
-    // One pixel of margin for the anti-aliased edge.
-    const glm::vec2 lo = px.min() - 1.0f, hi = px.max() + 1.0f;
-    auto vertex = [&](float x, float y) {
-        vertices_.insert(vertices_.end(),
-                         {x, y, x - c.x, y - c.y, half.x, half.y, std::max(0.0f, radius), outlineWidth,
-                          color.x, color.y, color.z, color.w, outlineColor.x, outlineColor.y, outlineColor.z,
-                          outlineColor.w, 0.0f, 0.0f, 0.0f});
+    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    auto quad = [&](glm::vec2 lo, glm::vec2 hi, float mode) {
+        if (hi.x <= lo.x || hi.y <= lo.y)
+            return;
+        auto vertex = [&](float x, float y) {
+            vertices_.insert(vertices_.end(),
+                             {x, y, x - c.x, y - c.y, half.x, half.y, radius, outlineWidth, color.x, color.y,
+                              color.z, color.w, outlineColor.x, outlineColor.y, outlineColor.z, outlineColor.w,
+                              0.0f, 0.0f, mode});
+        };
+        vertex(lo.x, lo.y);
+        vertex(hi.x, lo.y);
+        vertex(hi.x, hi.y);
+        vertex(lo.x, lo.y);
+        vertex(hi.x, hi.y);
+        vertex(lo.x, hi.y);
     };
-    vertex(lo.x, lo.y);
-    vertex(hi.x, lo.y);
-    vertex(hi.x, hi.y);
-    vertex(lo.x, lo.y);
-    vertex(hi.x, hi.y);
-    vertex(lo.x, hi.y);
+    if (radius <= 0.0f && outlineWidth <= 0.0f) {
+        quad(px.min(), px.max(), kSolid);
+        return;
+    }
+    // The edge band (one pixel of margin outside for anti-aliasing) takes the distance test; the
+    // inside, away from corners and outline, is a plain fill, which keeps big panels cheap.
+    const glm::vec2 lo = px.min() - 1.0f, hi = px.max() + 1.0f;
+    const float band = std::max(radius, outlineWidth) + 1.0f;
+    const glm::vec2 inLo = px.min() + band, inHi = px.max() - band;
+    if (inHi.x <= inLo.x || inHi.y <= inLo.y) {
+        quad(lo, hi, kShape);
+        return;
+    }
+    quad(inLo, inHi, kSolid);
+    quad(lo, {hi.x, inLo.y}, kShape);
+    quad({lo.x, inHi.y}, hi, kShape);
+    quad({lo.x, inLo.y}, {inLo.x, inHi.y}, kShape);
+    quad({inHi.x, inLo.y}, {hi.x, inHi.y}, kShape);
 }
 
 void UiBatch::text(const TextBlock& block, const glm::vec4& color) {
@@ -101,7 +130,7 @@ void UiBatch::text(const TextBlock& block, const glm::vec4& color) {
     for (const TextQuad& q : block.quads) {
         auto vertex = [&](float x, float y, float u, float v) {
             vertices_.insert(vertices_.end(), {x, y, 0, 0, 0, 0, 0, 0, color.x, color.y, color.z, color.w, 0, 0,
-                                               0, 0, u, v, 1.0f});
+                                               0, 0, u, v, kGlyph});
         };
         vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
         vertex(q.max.x, q.min.y, q.uvBottomRight.x, q.uvBottomRight.y);
