@@ -7,6 +7,9 @@
 #include "ui/GUIController.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
+#include "vehicles/Car.h"
+#include "vehicles/StopAndStart.h"
+#include "vehicles/Taxi.h"
 
 void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<GameController>("GameController");
@@ -15,4 +18,8 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<GUIController>("GUIController");
     registry.add<PauseGUI>("PauseGUI");
     registry.add<PauseShortcuts>("PauseShortcuts");
+    registry.add<Vehicle::Engine>("Engine");
+    registry.add<Vehicle::Car>("Car");
+    registry.add<Vehicle::Taxi>("Taxi");
+    registry.add<StopAndStart>("StopAndStart");
 }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "vehicles/Car.h"
+#include "vehicles/StopAndStart.h"
+#include "vehicles/Taxi.h"
+#include "vehicles/VehicleWorld.h"
+
+namespace {
+
+using tapstop::test::json;
+using tapstop::test::lane;
+using tapstop::test::VehicleWorld;
+
+class VehicleTemplatesTest : public ::testing::TestWithParam<const char*> {};
+
+// The shipped templates load into the game controller's pools without a single error, carry
+// the parts the vehicle relies on, and drive a lane to its end.
+TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
+    const std::string name = GetParam();
+    VehicleWorld world;
+    json scene = tapstop::test::vehicleScene(
+        {{"carOnLevel", {{{"active", true}, {"obj", name}, {"name", name}}}}, {"Night", true}});
+    scene["objects"][0]["transform"] = {{"position", {0, 30, 20}}, {"rotation", {90, 0, 0}}};
+    world.loadJson(scene);
+    world.step();
+
+    platform::Object* copy =
+        world.gc().getPool(name).spawn({-30, 0, 20}, platform::angleAxis(90, {0, 1, 0}));
+    ASSERT_NE(copy, nullptr);
+    auto* vehicle = copy->getComponent<Vehicle::Engine>();
+    ASSERT_NE(vehicle, nullptr);
+    vehicle->SetPosition(lane({-30, 0, 20}, {30, 0, 20}, 0.5f));
+    EXPECT_EQ(name == "Car", dynamic_cast<Vehicle::Car*>(vehicle) != nullptr);
+    EXPECT_EQ(name == "Taxi", dynamic_cast<Vehicle::Taxi*>(vehicle) != nullptr);
+    EXPECT_EQ(copy->tag(), "Vehicle");
+    EXPECT_EQ(copy->layer(), 9);
+    EXPECT_NE(copy->getComponent<platform::RigidBody>(), nullptr);
+    EXPECT_NE(copy->getComponent<platform::BoxCollider>(), nullptr);
+    EXPECT_NE(vehicle->mr, nullptr);
+    ASSERT_NE(vehicle->smokeEffect, nullptr);
+    EXPECT_NE(vehicle->smokeEffect->getComponent<platform::ParticleSystem>(), nullptr);
+    EXPECT_FALSE(vehicle->smokeEffect->activeSelf());
+    ASSERT_NE(vehicle->Light, nullptr);
+    EXPECT_TRUE(vehicle->Light->activeSelf()) << "a night level";
+    auto* lamp = vehicle->Light->getComponentInChildren<platform::MeshRenderer>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_GT(lamp->emissive.x, 0.0f) << "headlights glow";
+
+    auto* tap = copy->getComponentInChildren<StopAndStart>();
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(tap->engine, vehicle);
+    ASSERT_NE(tap->CapsuleColliderClick, nullptr);
+    EXPECT_TRUE(tap->CapsuleColliderClick->isTrigger());
+    EXPECT_EQ(tap->object().layer(), 5);
+
+    // A tap on the screen centre, straight above the lane's middle, once the vehicle is there.
+    float lowest = 0.0f;
+    ASSERT_TRUE(world.stepUntil([&] {
+        lowest = std::min(lowest, copy->transform().position().y);
+        return copy->transform().position().x > 0.5f;
+    }));
+    EXPECT_EQ(world.gc().score, 100);
+    EXPECT_GT(lowest, -0.05f) << "it drives on the ground, not through it";
+    world.engine->input().pressFinger(0, {640, 360});
+    world.step();
+    EXPECT_EQ(vehicle->status, VehicleStatus::Stop);
+    world.engine->input().releaseFinger(0, {640, 360});
+    world.step(3);
+    vehicle->StartOrStop();
+    EXPECT_EQ(vehicle->status, VehicleStatus::Running);
+    ASSERT_TRUE(world.stepUntil([&] { return !copy->activeInHierarchy(); }));
+    EXPECT_EQ(world.log.count(platform::LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, VehicleTemplatesTest, ::testing::Values("Car", "Taxi"));
+
+} // namespace

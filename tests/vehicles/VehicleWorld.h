@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "game/LevelScene.h"
+#include "levels/PositionStruct.h"
+#include "platform/audio/SilentBackend.h"
+#include "platform/audio/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/scene/AssetLibrary.h"
+#include "vehicles/Engine.h"
+
+namespace tapstop::test {
+
+// A small vehicle: a 2 x 1 x 4 body on layer 9, its tap capsule (layer 5, trigger) on the child
+// "Click", crash smoke and headlights that start hidden.
+inline json smallVehicle(const std::string& type = "Car") {
+    return json::parse(R"({
+        "name": "Vehicle", "tag": "Vehicle", "layer": 9,
+        "components": [
+            {"type": "RigidBody", "mass": 1},
+            {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [2, 1, 4]},
+            {"type": ")" +
+                       type + R"("},
+            {"type": "MeshRenderer", "size": [2, 1, 4], "offset": [0, 0.6, 0]}
+        ],
+        "children": [
+            {"name": "Click", "layer": 5, "components": [
+                {"type": "CapsuleCollider", "isTrigger": true, "center": [0, 0.6, 0],
+                 "radius": 1.2, "height": 4.4, "direction": "Z"},
+                {"type": "StopAndStart"}
+            ]},
+            {"name": "Smoke", "components": [{"type": "ParticleSystem"}]},
+            {"name": "Farovi na kolima", "active": false, "components": [
+                {"type": "MeshRenderer", "emissive": [1, 1, 0.8, 1]}
+            ]}
+        ]
+    })");
+}
+
+// The real level controller scene with no vehicle pools of its own (so the scheduler spawns
+// nothing), a ground to drive on, and the braking and crash sounds.
+inline json vehicleScene(const json& controllerFields = json::object()) {
+    json scene = levelScene();
+    setFields(scene, kGameControllerData,
+              {{"carOnLevel", json::array()}, {"brakingFx", "brake"}, {"crashFx", "crash"}});
+    setFields(scene, kGameControllerData, controllerFields);
+    scene["objects"].push_back(json::parse(R"({
+        "name": "Ground", "transform": {"position": [0, -0.5, 0]},
+        "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}]
+    })"));
+    return scene;
+}
+
+// A lane along a world axis at ground level.
+inline PositionStruct lane(glm::vec3 start, glm::vec3 end, float pointOfScore = 0.5f) {
+    PositionStruct p;
+    p.Start = start;
+    p.End = end;
+    p.PointOfScore = pointOfScore;
+    return p;
+}
+
+// A LevelWorld with the template "TestVehicle" in a pool of its own, placed on lanes the way
+// the spawner does: at the lane's start, facing its end, then the lane written in.
+class VehicleWorld : public LevelWorld {
+public:
+    explicit VehicleWorld(const json& vehicle = smallVehicle()) {
+        engine->assets().addPrefab("TestVehicle", vehicle);
+        engine->assets().addClip("brake", 0.5);
+        engine->assets().addClip("crash", 1.0);
+    }
+
+    void loadLevel(const json& controllerFields = json::object(), int poolSize = 2) {
+        loadScene(vehicleScene(controllerFields), poolSize);
+    }
+    void loadScene(const json& scene, int poolSize = 2) {
+        pool.reset();
+        loadJson(scene);
+        pool = std::make_unique<platform::ObjectPool>(
+            *engine, engine->assets().prefab("TestVehicle"), "Vehicles", poolSize);
+    }
+
+    Vehicle::Engine& spawn(const PositionStruct& road) {
+        const glm::quat facing = platform::lookRotation(road.End - road.Start);
+        platform::Object* copy = pool->spawn(road.Start, facing);
+        auto* vehicle = copy->getComponent<Vehicle::Engine>();
+        vehicle->SetPosition(road);
+        return *vehicle;
+    }
+
+    // Steps frames until the predicate holds, at most `limit` frames; true if it came to hold.
+    template <class Pred> bool stepUntil(Pred pred, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (pred())
+                return true;
+            step();
+        }
+        return pred();
+    }
+
+    // How many times a sound of this clip was started on the device so far.
+    int played(const std::string& clip) {
+        auto& backend = static_cast<platform::SilentBackend&>(engine->sound().backend());
+        int n = 0;
+        for (const platform::SoundCall& call : backend.calls())
+            n += call.op == "start" && call.clip == clip;
+        return n;
+    }
+
+    static float speed(const Vehicle::Engine& v) { return glm::length(v.rb->velocity()); }
+
+    std::unique_ptr<platform::ObjectPool> pool;
+};
+
+// The statuses traced for one vehicle, in order.
+inline std::vector<std::string> statusesOf(const EventLog& log, const platform::Object& vehicle) {
+    std::vector<std::string> out;
+    const int id = GameEvents::objectId(&vehicle);
+    for (const json& e : log.of("status"))
+        if (e["id"] == id)
+            out.push_back(e["status"]);
+    return out;
+}
+
+} // namespace tapstop::test
