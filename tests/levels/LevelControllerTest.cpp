@@ -6,6 +6,8 @@
 #include "game/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/DebugDraw.h"
+#include "vehicles/Engine.h"
 
 namespace {
 
@@ -110,24 +112,51 @@ TEST_F(LevelControllerTest, TheFirstFramePlacesADoubleOnTwoDifferentLanes) {
     }
 }
 
-TEST_F(LevelControllerTest, APlacedVehicleStandsAtTheLaneStartFacingItsEnd) {
+TEST_F(LevelControllerTest, APlacedVehicleStandsAtTheLaneStartFacingItsEndWithItsLane) {
+    world.engine->assets().addPrefab("LaneCar", json::parse(R"({"name": "LaneCar", "tag": "Vehicle",
+        "components": [{"type": "Car"}]})"));
     json scene = levelScene();
-    setFields(scene, kLevelControllerData,
-              {{"Position", json::array({{{"Start", {5, 0, 5}}, {"End", {105, 0, 5}}},
-                                         {{"Start", {0, 0, 50}}, {"End", {0, 0, -50}}}})}});
+    setFields(
+        scene, kGameControllerData,
+        {{"carOnLevel", json::array({{{"active", true}, {"obj", "LaneCar"}, {"name", "Car"}}})}});
+    const json lanes =
+        json::array({{{"Start", {5, 0, 5}}, {"End", {105, 0, 5}}, {"PointOfScore", 0.25}},
+                     {{"Start", {0, 0, 50}}, {"End", {0, 0, -50}}, {"PointOfScore", 0.75}}});
+    setFields(scene, kLevelControllerData, {{"Position", lanes}});
     load(scene);
     world.step();
-    std::set<int> lanes;
+    std::set<int> placed;
     for (platform::Object* copy : world.gc().pools()[0].pool->copies()) {
         if (!copy->activeSelf())
             continue;
-        const glm::vec3 p = copy->transform().position();
-        const bool first = p.x > 1.0f;
-        lanes.insert(first ? 0 : 1);
-        EXPECT_NEAR(glm::distance(p, first ? glm::vec3(5, 0, 5) : glm::vec3(0, 0, 50)), 0.0f, 1e-4);
-        EXPECT_NEAR(copy->transform().yaw(), first ? 90.0f : 180.0f, 1e-3);
+        const int lane = copy->transform().position().x > 1.0f ? 0 : 1;
+        placed.insert(lane);
+        const PositionStruct& expected = world.lc().Position[lane];
+        EXPECT_NEAR(glm::distance(copy->transform().position(), expected.Start), 0.0f, 1e-4);
+        EXPECT_NEAR(copy->transform().yaw(), lane == 0 ? 90.0f : 180.0f, 1e-3);
+        const PositionStruct& written = copy->getComponent<Vehicle::Engine>()->position;
+        EXPECT_EQ(written.Start, expected.Start);
+        EXPECT_EQ(written.End, expected.End);
+        EXPECT_EQ(written.PointOfScore, expected.PointOfScore);
     }
-    EXPECT_EQ(lanes, (std::set<int>{0, 1}));
+    EXPECT_EQ(placed, (std::set<int>{0, 1}));
+}
+
+TEST_F(LevelControllerTest, TheDebugOverlayShowsEveryLane) {
+    load();
+    world.step();
+    EXPECT_TRUE(platform::DebugDraw::lines().empty()) << "nothing is kept while it is off";
+    platform::DebugDraw::setOverlayEnabled(true);
+    world.step();
+    int laneLines = 0;
+    for (const PositionStruct& lane : world.lc().Position)
+        for (const auto& line : platform::DebugDraw::lines())
+            laneLines += line.from == lane.Start && line.to == lane.End &&
+                         line.color == glm::vec4(0, 0, 1, 1);
+    const std::size_t cubes = platform::DebugDraw::cubes().size();
+    platform::DebugDraw::setOverlayEnabled(false);
+    EXPECT_EQ(laneLines, 4);
+    EXPECT_EQ(cubes, 4u * 3u) << "start, end and scoring point of each lane";
 }
 
 TEST_F(LevelControllerTest, JobWaitsComeFromTheDifficultysRange) {
