@@ -19,9 +19,9 @@ constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::array<float, 13> kLadder = {10, 13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
 // Typographic quotes, dashes, ellipsis, bullet, euro, arrows, triangles and a star.
-constexpr std::array<char32_t, 20> kExtras = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                              0x2026, 0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193,
-                                              0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x2605, 0xFFFD};
+constexpr std::array<char32_t, 20> kExtras = {
+    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
+    0x2190, 0x2191, 0x2192, 0x2193, 0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x2605, 0xFFFD};
 constexpr int kPadding = 1;
 } // namespace
 
@@ -54,8 +54,10 @@ FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath
         fonts_[i] = std::make_unique<Font>();
         std::ifstream in(paths[i], std::ios::binary);
         if (!in)
-            throw platform::Error(paths[i] + ": cannot read the font (is fonts-dejavu-core installed?)");
-        fonts_[i]->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            throw platform::Error(paths[i] +
+                                  ": cannot read the font (is fonts-dejavu-core installed?)");
+        fonts_[i]->data.assign(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
         if (fonts_[i]->data.empty() ||
             !stbtt_InitFont(&fonts_[i]->info, fonts_[i]->data.data(),
                             stbtt_GetFontOffsetForIndex(fonts_[i]->data.data(), 0)))
@@ -118,7 +120,8 @@ FontAtlas::Face& FontAtlas::bake(int fontIndex, int ladderIndex) {
         startOver();
         stbtt_PackSetOversampling(pack_.get(), oversample, 1);
         if (!stbtt_PackFontRanges(pack_.get(), font.data.data(), 0, ranges, 2))
-            throw platform::Error("the glyph atlas cannot hold text of size " + std::to_string(size));
+            throw platform::Error("the glyph atlas cannot hold text of size " +
+                                  std::to_string(size));
     }
     ++version_;
 
@@ -133,8 +136,8 @@ FontAtlas::Face& FontAtlas::bake(int fontIndex, int ladderIndex) {
     face->lineGap = static_cast<float>(gap) * face->emScale_;
     auto convert = [](const stbtt_packedchar& p) {
         constexpr float inv = 1.0f / static_cast<float>(kSize);
-        return Glyph{p.x0 * inv, p.y0 * inv, p.x1 * inv, p.y1 * inv,
-                     p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance};
+        return Glyph{p.x0 * inv, p.y0 * inv, p.x1 * inv, p.y1 * inv, p.xoff,
+                     p.yoff,     p.xoff2,    p.yoff2,    p.xadvance};
     };
     face->latin_.reserve(latin.size());
     for (const auto& p : latin)

@@ -31,7 +31,7 @@ public:
     class Face {
     public:
         float bakedSize = 0.0f;
-        float ascent = 0.0f; // baked pixels above the baseline
+        float ascent = 0.0f;  // baked pixels above the baseline
         float descent = 0.0f; // baked pixels below the baseline (positive)
         float lineGap = 0.0f;
         // The glyph of a code point, or of '?' when the font or the atlas lacks it.

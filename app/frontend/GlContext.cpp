@@ -4,7 +4,8 @@
 
 namespace tapstop::frontend {
 
-std::unique_ptr<GlContext> GlContext::create(const GlContextSettings& settings, std::string& error) {
+std::unique_ptr<GlContext> GlContext::create(const GlContextSettings& settings,
+                                             std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;
@@ -52,7 +53,9 @@ void GlContext::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void GlContext::swap() { SDL_GL_SwapWindow(window_); }
+void GlContext::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void GlContext::setFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

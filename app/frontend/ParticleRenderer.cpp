@@ -36,7 +36,8 @@ void main() {
 )";
 } // namespace
 
-ParticleRenderer::ParticleRenderer() : program_("particles", kVertex, kFragment), buffer_({3, 2, 4}) {}
+ParticleRenderer::ParticleRenderer()
+    : program_("particles", kVertex, kFragment), buffer_({3, 2, 4}) {}
 
 void ParticleRenderer::draw(platform::Scene& scene, const FrameView& view) {
     sprites_.clear();

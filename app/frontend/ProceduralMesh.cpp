@@ -87,7 +87,8 @@ std::vector<MeshVertex> box() {
         for (float side : {-0.5f, 0.5f}) {
             const int u = (axis + 1) % 3, v = (axis + 2) % 3;
             glm::vec3 p[4];
-            const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+            const float corners[4][2] = {
+                {-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
             for (int i = 0; i < 4; ++i) {
                 p[i][axis] = side;
                 p[i][u] = corners[i][0];
@@ -110,8 +111,10 @@ void capRings(std::vector<Ring>& rings, float rx, float ry, float y0, bool top, 
 std::vector<MeshVertex> buildShapeMesh(platform::MeshShape shape) {
     using platform::MeshShape;
     switch (shape) {
-    case MeshShape::Box: return box();
-    case MeshShape::Cylinder: return revolve({{0.5f, -0.5f}, {0.5f, 0.5f}});
+    case MeshShape::Box:
+        return box();
+    case MeshShape::Cylinder:
+        return revolve({{0.5f, -0.5f}, {0.5f, 0.5f}});
     case MeshShape::Sphere: {
         std::vector<Ring> rings;
         constexpr int kBands = 8;

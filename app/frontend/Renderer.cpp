@@ -24,7 +24,8 @@
 namespace tapstop::frontend {
 
 namespace {
-FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float aspect, int quality) {
+FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float aspect,
+                   int quality) {
     FrameView v;
     v.view = camera.viewMatrix();
     v.projection = camera.projectionMatrix(aspect);
@@ -51,8 +52,8 @@ FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float
 Renderer::Renderer()
     : text_(std::make_unique<TextRenderer>()), scene_(std::make_unique<SceneRenderer>()),
       shadows_(std::make_unique<ShadowPass>()), particles_(std::make_unique<ParticleRenderer>()),
-      textMeshes_(std::make_unique<TextMeshRenderer>(*text_)), post_(std::make_unique<PostProcess>()),
-      ui_(std::make_unique<UiRenderer>(*text_)) {}
+      textMeshes_(std::make_unique<TextMeshRenderer>(*text_)),
+      post_(std::make_unique<PostProcess>()), ui_(std::make_unique<UiRenderer>(*text_)) {}
 
 Renderer::~Renderer() {
     glDeleteFramebuffers(1, &pixelFbo_);
@@ -70,7 +71,8 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
 
     platform::Camera* camera = platform::Camera::main(scene);
     post_->begin(worldWidth, worldHeight, q.samples);
-    const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0.08f, 0.09f, 0.11f, 1.0f);
+    const glm::vec4 background =
+        camera ? camera->backgroundColor : glm::vec4(0.08f, 0.09f, 0.11f, 1.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
@@ -80,7 +82,8 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float saturation = 1.0f;
     if (camera) {
-        const FrameView view = makeView(scene, *camera, static_cast<float>(width) / height, quality);
+        const FrameView view =
+            makeView(scene, *camera, static_cast<float>(width) / height, quality);
         glFrontFace(GL_CCW);
         glCullFace(GL_BACK);
         scene_->collect(scene);
@@ -102,7 +105,8 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
     ui_->draw(engine, width, height);
 }
 
-std::vector<std::uint8_t> Renderer::renderToPixels(platform::Engine& engine, int width, int height) {
+std::vector<std::uint8_t> Renderer::renderToPixels(platform::Engine& engine, int width,
+                                                   int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     if (width != pixelWidth_ || height != pixelHeight_) {
@@ -113,7 +117,8 @@ std::vector<std::uint8_t> Renderer::renderToPixels(platform::Engine& engine, int
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glGenFramebuffers(1, &pixelFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, pixelFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pixelColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  pixelColor_);
         pixelWidth_ = width;
         pixelHeight_ = height;
     }

@@ -149,8 +149,8 @@ void SceneRenderer::drawDebug(const FrameView& view) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
     for (const DebugDraw::Cube& c : DebugDraw::cubes()) {
-        const glm::mat4 model = glm::translate(glm::mat4(1.0f), c.center) * glm::mat4_cast(c.rotation) *
-                                glm::scale(glm::mat4(1.0f), c.size);
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), c.center) *
+                                glm::mat4_cast(c.rotation) * glm::scale(glm::mat4(1.0f), c.size);
         lit_.set("uModel", model);
         lit_.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
         lit_.set("uColor", c.color);
@@ -162,7 +162,8 @@ void SceneRenderer::drawDebug(const FrameView& view) {
         data.reserve(DebugDraw::lines().size() * 14);
         for (const DebugDraw::Line& l : DebugDraw::lines())
             for (const glm::vec3& p : {l.from, l.to})
-                data.insert(data.end(), {p.x, p.y, p.z, l.color.x, l.color.y, l.color.z, l.color.w});
+                data.insert(data.end(),
+                            {p.x, p.y, p.z, l.color.x, l.color.y, l.color.z, l.color.w});
         lines_.use();
         lines_.set("uViewProjection", view.viewProjection);
         // Lines show through the world so hidden lanes and zones stay readable.

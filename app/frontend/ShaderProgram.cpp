@@ -21,7 +21,8 @@ GLuint compile(const std::string& name, GLenum stage, const char* source) {
         std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
         glGetShaderInfoLog(shader, length, nullptr, log.data());
         glDeleteShader(shader);
-        throw platform::Error("shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        throw platform::Error("shader " + name +
+                              (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                               " does not compile: " + log.data());
     }
     return shader;
@@ -56,7 +57,9 @@ ShaderProgram::ShaderProgram(const char* name, const char* vertexSource, const c
     }
 }
 
-ShaderProgram::~ShaderProgram() { glDeleteProgram(program_); }
+ShaderProgram::~ShaderProgram() {
+    glDeleteProgram(program_);
+}
 
 GLint ShaderProgram::location(const char* uniform) {
     auto it = locations_.find(uniform);

@@ -56,7 +56,8 @@ ShadowPass::Footprint ShadowPass::footprint(const platform::MeshRenderer& caster
     const glm::vec2 right(fwd.y, -fwd.x);
     float minR = 1e30f, maxR = -1e30f, minF = 1e30f, maxF = -1e30f, minY = 1e30f;
     for (int i = 0; i < 8; ++i) {
-        const glm::vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.0f);
+        const glm::vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                               (i & 4) ? 0.5f : -0.5f, 1.0f);
         const glm::vec3 p(m * corner);
         const glm::vec2 g(p.x, p.z);
         minR = std::min(minR, glm::dot(g, right));
@@ -85,7 +86,8 @@ void ShadowPass::draw(const std::vector<platform::MeshRenderer*>& casters, const
         if (f.strength <= 0.0f)
             continue;
         auto corner = [&](float u, float v) {
-            const glm::vec2 g = f.centre + f.right * (u * f.halfRight) + f.forward * (v * f.halfForward);
+            const glm::vec2 g =
+                f.centre + f.right * (u * f.halfRight) + f.forward * (v * f.halfForward);
             vertices_.insert(vertices_.end(), {g.x, kGroundY, g.y, u, v, f.strength});
         };
         corner(-1, -1);

@@ -13,8 +13,9 @@ StreamBuffer::StreamBuffer(std::initializer_list<int> layout) {
     int offset = 0;
     for (int n : layout) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride_ * static_cast<GLsizei>(sizeof(float)),
-                              reinterpret_cast<const void*>(static_cast<std::size_t>(offset) * sizeof(float)));
+        glVertexAttribPointer(
+            index, n, GL_FLOAT, GL_FALSE, stride_ * static_cast<GLsizei>(sizeof(float)),
+            reinterpret_cast<const void*>(static_cast<std::size_t>(offset) * sizeof(float)));
         offset += n;
         ++index;
     }

@@ -24,8 +24,8 @@ float advanceOf(const FontAtlas::Face& face, const std::vector<char32_t>& s, std
 }
 
 // Greedy wrapping at spaces; a word wider than the line is cut where it stops fitting.
-void wrapParagraph(const FontAtlas::Face& face, const std::vector<char32_t>& p, float k, float maxWidth,
-                   bool wrap, std::vector<Line>& out) {
+void wrapParagraph(const FontAtlas::Face& face, const std::vector<char32_t>& p, float k,
+                   float maxWidth, bool wrap, std::vector<Line>& out) {
     const float whole = advanceOf(face, p, 0, p.size(), k);
     if (!wrap || maxWidth <= 0.0f || whole <= maxWidth + 0.5f) {
         out.push_back({p, whole});
@@ -66,11 +66,14 @@ int column(TextAlignment a) {
     switch (a) {
     case TextAlignment::UpperLeft:
     case TextAlignment::MiddleLeft:
-    case TextAlignment::LowerLeft: return 0;
+    case TextAlignment::LowerLeft:
+        return 0;
     case TextAlignment::UpperCenter:
     case TextAlignment::MiddleCenter:
-    case TextAlignment::LowerCenter: return 1;
-    default: return 2;
+    case TextAlignment::LowerCenter:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -78,11 +81,14 @@ int row(TextAlignment a) {
     switch (a) {
     case TextAlignment::UpperLeft:
     case TextAlignment::UpperCenter:
-    case TextAlignment::UpperRight: return 0;
+    case TextAlignment::UpperRight:
+        return 0;
     case TextAlignment::MiddleLeft:
     case TextAlignment::MiddleCenter:
-    case TextAlignment::MiddleRight: return 1;
-    default: return 2;
+    case TextAlignment::MiddleRight:
+        return 1;
+    default:
+        return 2;
     }
 }
 } // namespace

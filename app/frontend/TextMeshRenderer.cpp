@@ -53,7 +53,8 @@ void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
         style.pixelSize = kBakePixels;
         style.alignment = mesh->alignment;
         style.wrap = false;
-        const TextBlock block = layoutText(text_.atlas(), mesh->text, style, glm::vec2(0.0f), glm::vec2(0.0f));
+        const TextBlock block =
+            layoutText(text_.atlas(), mesh->text, style, glm::vec2(0.0f), glm::vec2(0.0f));
         if (block.lineHeight <= 0.0f)
             continue;
         const float unit = mesh->characterSize / block.lineHeight;
@@ -62,7 +63,8 @@ void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
         for (const TextQuad& q : block.quads) {
             auto vertex = [&](float x, float y, float u, float v) {
                 const glm::vec3 p(m * glm::vec4(x * unit, y * unit, 0.0f, 1.0f));
-                vertices_.insert(vertices_.end(), {p.x, p.y, p.z, u, v, col.x, col.y, col.z, col.w});
+                vertices_.insert(vertices_.end(),
+                                 {p.x, p.y, p.z, u, v, col.x, col.y, col.z, col.w});
             };
             vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
             vertex(q.max.x, q.min.y, q.uvBottomRight.x, q.uvBottomRight.y);

@@ -81,9 +81,10 @@ void UiBatch::begin(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void UiBatch::rect(const platform::Rect& px, const glm::vec4& color, float radius, float outlineWidth,
-                   const glm::vec4& outlineColor) {
-    if (px.w <= 0.0f || px.h <= 0.0f || (color.w <= 0.0f && (outlineWidth <= 0.0f || outlineColor.w <= 0.0f)))
+void UiBatch::rect(const platform::Rect& px, const glm::vec4& color, float radius,
+                   float outlineWidth, const glm::vec4& outlineColor) {
+    if (px.w <= 0.0f || px.h <= 0.0f ||
+        (color.w <= 0.0f && (outlineWidth <= 0.0f || outlineColor.w <= 0.0f)))
         return;
     const glm::vec2 c = px.center();
     const glm::vec2 half(px.w * 0.5f, px.h * 0.5f);
@@ -93,9 +94,9 @@ void UiBatch::rect(const platform::Rect& px, const glm::vec4& color, float radiu
             return;
         auto vertex = [&](float x, float y) {
             vertices_.insert(vertices_.end(),
-                             {x, y, x - c.x, y - c.y, half.x, half.y, radius, outlineWidth, color.x, color.y,
-                              color.z, color.w, outlineColor.x, outlineColor.y, outlineColor.z, outlineColor.w,
-                              0.0f, 0.0f, mode});
+                             {x, y, x - c.x, y - c.y, half.x, half.y, radius, outlineWidth, color.x,
+                              color.y, color.z, color.w, outlineColor.x, outlineColor.y,
+                              outlineColor.z, outlineColor.w, 0.0f, 0.0f, mode});
         };
         vertex(lo.x, lo.y);
         vertex(hi.x, lo.y);
@@ -129,8 +130,8 @@ void UiBatch::text(const TextBlock& block, const glm::vec4& color) {
         return;
     for (const TextQuad& q : block.quads) {
         auto vertex = [&](float x, float y, float u, float v) {
-            vertices_.insert(vertices_.end(), {x, y, 0, 0, 0, 0, 0, 0, color.x, color.y, color.z, color.w, 0, 0,
-                                               0, 0, u, v, kGlyph});
+            vertices_.insert(vertices_.end(), {x, y, 0, 0, 0, 0, 0, 0, color.x, color.y, color.z,
+                                               color.w, 0, 0, 0, 0, u, v, kGlyph});
         };
         vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
         vertex(q.max.x, q.min.y, q.uvBottomRight.x, q.uvBottomRight.y);
@@ -150,7 +151,8 @@ void UiBatch::setClip(std::optional<platform::Rect> px) {
     clip_ = px;
     if (clip_) {
         glEnable(GL_SCISSOR_TEST);
-        const int x0 = static_cast<int>(std::floor(clip_->x)), y0 = static_cast<int>(std::floor(clip_->y));
+        const int x0 = static_cast<int>(std::floor(clip_->x)),
+                  y0 = static_cast<int>(std::floor(clip_->y));
         const int x1 = static_cast<int>(std::ceil(clip_->x + clip_->w));
         const int y1 = static_cast<int>(std::ceil(clip_->y + clip_->h));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
@@ -163,7 +165,8 @@ void UiBatch::flush() {
     if (vertices_.empty())
         return;
     program_.use();
-    program_.set("uProjection", glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_)));
+    program_.set("uProjection",
+                 glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_)));
     program_.set("uAtlas", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, text_.texture());

@@ -22,7 +22,9 @@ namespace tapstop::frontend {
 namespace {
 using platform::Rect;
 
-Rect scaled(const Rect& r, float s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
+Rect scaled(const Rect& r, float s) {
+    return {r.x * s, r.y * s, r.w * s, r.h * s};
+}
 
 Rect intersect(const Rect& a, const Rect& b) {
     const glm::vec2 lo = glm::max(a.min(), b.min());
@@ -35,10 +37,14 @@ Rect shrink(const Rect& r, float factor) {
     return {c.x - r.w * factor * 0.5f, c.y - r.h * factor * 0.5f, r.w * factor, r.h * factor};
 }
 
-glm::vec4 faded(glm::vec4 c, float alpha) { return {c.x, c.y, c.z, c.w * alpha}; }
+glm::vec4 faded(glm::vec4 c, float alpha) {
+    return {c.x, c.y, c.z, c.w * alpha};
+}
 
 // How a control that cannot be used is shown: greyer and half see-through.
-glm::vec4 disabledLook(glm::vec4 c) { return {c.x * 0.78f, c.y * 0.78f, c.z * 0.78f, c.w * 0.55f}; }
+glm::vec4 disabledLook(glm::vec4 c) {
+    return {c.x * 0.78f, c.y * 0.78f, c.z * 0.78f, c.w * 0.55f};
+}
 } // namespace
 
 UiRenderer::UiRenderer(TextRenderer& text) : text_(text), batch_(text) {}
@@ -46,16 +52,19 @@ UiRenderer::UiRenderer(TextRenderer& text) : text_(text), batch_(text) {}
 void UiRenderer::draw(platform::Engine& engine, int width, int height) {
     std::vector<platform::Canvas*> canvases;
     for (platform::Component* c : engine.scene().componentOrder())
-        if (auto* canvas = dynamic_cast<platform::Canvas*>(c); canvas && canvas->isActiveAndEnabled())
+        if (auto* canvas = dynamic_cast<platform::Canvas*>(c);
+            canvas && canvas->isActiveAndEnabled())
             canvases.push_back(canvas);
     if (canvases.empty())
         return;
-    std::stable_sort(canvases.begin(), canvases.end(), [](const platform::Canvas* a, const platform::Canvas* b) {
-        return a->sortOrder < b->sortOrder;
-    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const platform::Canvas* a, const platform::Canvas* b) {
+                         return a->sortOrder < b->sortOrder;
+                     });
     batch_.begin(width, height);
     openLists_.clear();
-    const glm::vec2 screen(static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+    const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
+                           static_cast<float>(engine.screenHeight()));
     for (const platform::Canvas* canvas : canvases) {
         // Layout follows the engine's screen; drawing maps the canvas height onto the target's.
         const float s = static_cast<float>(height) / std::max(1.0f, canvas->referenceHeight);
@@ -71,11 +80,12 @@ void UiRenderer::drawCanvas(const platform::Canvas& canvas, glm::vec2 screen, fl
     scale_ = pixelsPerUnit;
     clips_.clear();
     batch_.setClip(std::nullopt);
-    visit(canvas, canvas.object(), platform::RectLayout::root(canvas.canvasSize(screen)), 1.0f, std::nullopt);
+    visit(canvas, canvas.object(), platform::RectLayout::root(canvas.canvasSize(screen)), 1.0f,
+          std::nullopt);
 }
 
-void UiRenderer::visit(const platform::Canvas& canvas, platform::Object& o, const platform::RectLayout& layout,
-                       float alpha, std::optional<Rect> clip) {
+void UiRenderer::visit(const platform::Canvas& canvas, platform::Object& o,
+                       const platform::RectLayout& layout, float alpha, std::optional<Rect> clip) {
     if (!o.activeInHierarchy() || o.destroyed())
         return;
     if (&o != &canvas.object() && o.getComponent<platform::Canvas>())
@@ -124,10 +134,11 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
                 color = glm::vec4(glm::vec3(color) * 0.78f, color.w);
                 r = shrink(px, 0.96f);
             }
-            batch_.rect(r, faded(color, alpha), image->cornerRadius * scale_, image->outlineWidth * scale_,
-                        faded(image->outlineColor, alpha));
+            batch_.rect(r, faded(color, alpha), image->cornerRadius * scale_,
+                        image->outlineWidth * scale_, faded(image->outlineColor, alpha));
         } else if (const auto* text = dynamic_cast<const platform::Text*>(component.get())) {
-            drawLabel(text->text, px, text->fontSize, text->bold, text->alignment, faded(text->color, alpha));
+            drawLabel(text->text, px, text->fontSize, text->bold, text->alignment,
+                      faded(text->color, alpha));
         }
     }
     for (const auto& component : o.components()) {
@@ -138,30 +149,39 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
             const float cy = px.y + px.h * 0.5f;
             const float trackH = std::max(4.0f, px.h * 0.3f);
             const float handleD = std::min(px.h, std::max(trackH * 2.2f, px.h * 0.9f));
-            auto look = [&](glm::vec4 c) { return faded(slider->interactable ? c : disabledLook(c), alpha); };
-            batch_.rect({px.x, cy - trackH * 0.5f, px.w, trackH}, look(slider->trackColor), trackH * 0.5f);
-            batch_.rect({px.x, cy - trackH * 0.5f, px.w * t, trackH}, look(slider->fillColor), trackH * 0.5f);
+            auto look = [&](glm::vec4 c) {
+                return faded(slider->interactable ? c : disabledLook(c), alpha);
+            };
+            batch_.rect({px.x, cy - trackH * 0.5f, px.w, trackH}, look(slider->trackColor),
+                        trackH * 0.5f);
+            batch_.rect({px.x, cy - trackH * 0.5f, px.w * t, trackH}, look(slider->fillColor),
+                        trackH * 0.5f);
             glm::vec4 handle = slider->handleColor;
             if (slider->pressed())
                 handle = glm::vec4(glm::vec3(handle) * 0.85f, handle.w);
-            batch_.rect({px.x + px.w * t - handleD * 0.5f, cy - handleD * 0.5f, handleD, handleD}, look(handle),
-                        handleD * 0.5f, std::max(1.0f, handleD * 0.06f), look({0.0f, 0.0f, 0.0f, 0.3f}));
+            batch_.rect({px.x + px.w * t - handleD * 0.5f, cy - handleD * 0.5f, handleD, handleD},
+                        look(handle), handleD * 0.5f, std::max(1.0f, handleD * 0.06f),
+                        look({0.0f, 0.0f, 0.0f, 0.3f}));
         } else if (auto* dropdown = dynamic_cast<platform::Dropdown*>(component.get())) {
-            const glm::vec4 color = faded(dropdown->interactable ? dropdown->textColor
-                                                                 : disabledLook(dropdown->textColor),
-                                          alpha);
+            const glm::vec4 color = faded(
+                dropdown->interactable ? dropdown->textColor : disabledLook(dropdown->textColor),
+                alpha);
             const float pad = px.h * 0.3f;
-            drawLabel(dropdown->selectedText(), {px.x + pad, px.y, std::max(0.0f, px.w - pad - px.h), px.h},
+            drawLabel(dropdown->selectedText(),
+                      {px.x + pad, px.y, std::max(0.0f, px.w - pad - px.h), px.h},
                       dropdown->fontSize, false, platform::TextAlignment::MiddleLeft, color, false);
-            drawLabel(dropdown->isOpen() ? "\u25B2" : "\u25BC", {px.x + px.w - px.h, px.y, px.h, px.h},
-                      dropdown->fontSize * 0.6f, false, platform::TextAlignment::MiddleCenter, color, false);
+            drawLabel(dropdown->isOpen() ? "\u25B2" : "\u25BC",
+                      {px.x + px.w - px.h, px.y, px.h, px.h}, dropdown->fontSize * 0.6f, false,
+                      platform::TextAlignment::MiddleCenter, color, false);
             if (dropdown->isOpen())
                 openLists_.push_back({dropdown, alpha, scale_});
         } else if (const auto* bar = dynamic_cast<const platform::Scrollbar*>(component.get())) {
             if (!o.getComponent<platform::Image>())
-                batch_.rect(px, faded({0.0f, 0.0f, 0.0f, 0.25f}, alpha), std::min(px.w, px.h) * 0.5f);
+                batch_.rect(px, faded({0.0f, 0.0f, 0.0f, 0.25f}, alpha),
+                            std::min(px.w, px.h) * 0.5f);
             const Rect h = scaled(bar->handleRect(), scale_);
-            const glm::vec4 c = bar->pressed() ? glm::vec4(0.70f, 0.72f, 0.76f, 1.0f) : glm::vec4(0.86f, 0.87f, 0.90f, 1.0f);
+            const glm::vec4 c = bar->pressed() ? glm::vec4(0.70f, 0.72f, 0.76f, 1.0f)
+                                               : glm::vec4(0.86f, 0.87f, 0.90f, 1.0f);
             batch_.rect(shrink(h, 0.96f), faded(c, alpha), std::min(h.w, h.h) * 0.5f);
         }
     }
@@ -178,15 +198,18 @@ void UiRenderer::drawOpenList(const OpenList& list) {
     const Rect first = scaled(d.optionRect(0), scale_);
     const Rect last = scaled(d.optionRect(n - 1), scale_);
     const Rect frame{first.x, last.y, first.w, first.y + first.h - last.y};
-    batch_.rect({frame.x + 2, frame.y - 4, frame.w, frame.h}, faded({0, 0, 0, 0.25f}, list.alpha), 6.0f);
-    batch_.rect(frame, faded(background, list.alpha), 4.0f, 1.0f, faded({0, 0, 0, 0.35f}, list.alpha));
+    batch_.rect({frame.x + 2, frame.y - 4, frame.w, frame.h}, faded({0, 0, 0, 0.25f}, list.alpha),
+                6.0f);
+    batch_.rect(frame, faded(background, list.alpha), 4.0f, 1.0f,
+                faded({0, 0, 0, 0.35f}, list.alpha));
     for (int i = 0; i < n; ++i) {
         const Rect row = scaled(d.optionRect(i), scale_);
         if (i == d.value())
             batch_.rect(shrink(row, 0.97f), faded({0.25f, 0.55f, 1.0f, 0.25f}, list.alpha), 3.0f);
         const float pad = row.h * 0.3f;
-        drawLabel(d.options[static_cast<std::size_t>(i)], {row.x + pad, row.y, row.w - pad * 2, row.h}, d.fontSize,
-                  false, platform::TextAlignment::MiddleLeft, faded(d.textColor, list.alpha), false);
+        drawLabel(d.options[static_cast<std::size_t>(i)],
+                  {row.x + pad, row.y, row.w - pad * 2, row.h}, d.fontSize, false,
+                  platform::TextAlignment::MiddleLeft, faded(d.textColor, list.alpha), false);
     }
 }
 

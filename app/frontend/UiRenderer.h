@@ -38,8 +38,8 @@ private:
         platform::Rect rect; // pixels
     };
     void drawCanvas(const platform::Canvas& canvas, glm::vec2 screen, float pixelsPerUnit);
-    void visit(const platform::Canvas& canvas, platform::Object& o, const platform::RectLayout& layout,
-               float alpha, std::optional<platform::Rect> clip);
+    void visit(const platform::Canvas& canvas, platform::Object& o,
+               const platform::RectLayout& layout, float alpha, std::optional<platform::Rect> clip);
     void drawObject(platform::Object& o, const platform::Rect& px, float alpha);
     void drawOpenList(const OpenList& list);
     void drawLabel(const std::string& text, const platform::Rect& box, float fontSize, bool bold,

@@ -72,10 +72,13 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
             options.beforeFrame();
         engine.update();
         renderer->render(engine, 0, sizes.drawableWidth, sizes.drawableHeight);
-        const bool screenshotDue = !options.screenshotPath.empty() && secondsSince(start) >= options.screenshotAt;
+        const bool screenshotDue =
+            !options.screenshotPath.empty() && secondsSince(start) >= options.screenshotAt;
         if (screenshotDue) {
-            const auto pixels = renderer->renderToPixels(engine, sizes.drawableWidth, sizes.drawableHeight);
-            if (!writePng(options.screenshotPath, sizes.drawableWidth, sizes.drawableHeight, pixels, error)) {
+            const auto pixels =
+                renderer->renderToPixels(engine, sizes.drawableWidth, sizes.drawableHeight);
+            if (!writePng(options.screenshotPath, sizes.drawableWidth, sizes.drawableHeight, pixels,
+                          error)) {
                 platform::Log::error(error);
                 status = 1;
             }
@@ -91,7 +94,8 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
 
         const int fps = engine.time().targetFrameRate();
         if (fps > 0) {
-            const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(1.0 / fps));
             if (due > Clock::now())
                 std::this_thread::sleep_until(due);
         }

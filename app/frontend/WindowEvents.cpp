@@ -10,12 +10,15 @@ namespace tapstop::frontend {
 
 namespace {
 glm::vec2 touchPixel(float nx, float ny, const WindowEvents::Sizes& s) {
-    return {nx * static_cast<float>(s.drawableWidth), (1.0f - ny) * static_cast<float>(s.drawableHeight)};
+    return {nx * static_cast<float>(s.drawableWidth),
+            (1.0f - ny) * static_cast<float>(s.drawableHeight)};
 }
 
 glm::vec2 mousePixel(int x, int y, const WindowEvents::Sizes& s) {
-    const float kx = static_cast<float>(s.drawableWidth) / static_cast<float>(std::max(1, s.windowWidth));
-    const float ky = static_cast<float>(s.drawableHeight) / static_cast<float>(std::max(1, s.windowHeight));
+    const float kx =
+        static_cast<float>(s.drawableWidth) / static_cast<float>(std::max(1, s.windowWidth));
+    const float ky =
+        static_cast<float>(s.drawableHeight) / static_cast<float>(std::max(1, s.windowHeight));
     return {(static_cast<float>(x) + 0.5f) * kx,
             static_cast<float>(s.drawableHeight) - (static_cast<float>(y) + 0.5f) * ky};
 }
@@ -46,14 +49,19 @@ bool WindowEvents::takeFullscreenToggle() {
     return t;
 }
 
-void WindowEvents::updateFocus() { engine_.setFocused(hasFocus_ && !minimised_); }
+void WindowEvents::updateFocus() {
+    engine_.setFocused(hasFocus_ && !minimised_);
+}
 
 void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
     platform::Input& input = engine_.input();
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+        quit_ = true;
+        break;
     case SDL_FINGERDOWN:
-        input.pressFinger(fingerFor(e.tfinger.fingerId, true), touchPixel(e.tfinger.x, e.tfinger.y, sizes));
+        input.pressFinger(fingerFor(e.tfinger.fingerId, true),
+                          touchPixel(e.tfinger.x, e.tfinger.y, sizes));
         break;
     case SDL_FINGERMOTION:
         if (const int id = fingerFor(e.tfinger.fingerId, false); id >= 0)
@@ -77,7 +85,8 @@ void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
             input.moveFinger(0, mousePixel(e.motion.x, e.motion.y, sizes));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (mouseDown_ && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        if (mouseDown_ && e.button.button == SDL_BUTTON_LEFT &&
+            e.button.which != SDL_TOUCH_MOUSEID) {
             mouseDown_ = false;
             input.releaseFinger(0, mousePixel(e.button.x, e.button.y, sizes));
         }
@@ -94,14 +103,25 @@ void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: hasFocus_ = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: hasFocus_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            hasFocus_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hasFocus_ = true;
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
         }
         updateFocus();
         break;
@@ -113,8 +133,11 @@ void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
         minimised_ = false;
         updateFocus();
         break;
-    case SDL_APP_TERMINATING: quit_ = true; break;
-    default: break;
+    case SDL_APP_TERMINATING:
+        quit_ = true;
+        break;
+    default:
+        break;
     }
 }
 

@@ -28,7 +28,8 @@ TEST_P(ProceduralMeshTest, FacesPointOutwardWindFrontFacingAndFillTheUnitExtent)
         // Left-handed world: a front face's cross product runs against its outward normal.
         EXPECT_LT(glm::dot(cross, n), 0.0f) << "triangle " << i / 3;
         if (GetParam() != MeshShape::Plane)
-            EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f) << "triangle " << i / 3 << " faces inward";
+            EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f)
+                << "triangle " << i / 3 << " faces inward";
         areaWeighted += -cross * 0.5f;
         for (const glm::vec3& p : {a, b, c}) {
             lo = glm::min(lo, p);

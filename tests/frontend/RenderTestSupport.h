@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <glm/glm.hpp>
 #include <glm/gtx/string_cast.hpp>
+#include <gtest/gtest.h>
 
 #include "frontend/GlContext.h"
 #include "frontend/Renderer.h"
@@ -48,7 +48,8 @@ protected:
         if (const char* dir = std::getenv("TAPSTOP_RENDER_DUMP")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string error;
-            frontend::writePng(std::string(dir) + "/" + info->name() + "-" + std::to_string(++dumps_) + ".png",
+            frontend::writePng(std::string(dir) + "/" + info->name() + "-" +
+                                   std::to_string(++dumps_) + ".png",
                                width, height, pixels_, error);
         }
     }
@@ -57,7 +58,9 @@ protected:
         const std::size_t i = (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
     }
-    glm::ivec4 pixel(glm::vec2 p) const { return pixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    glm::ivec4 pixel(glm::vec2 p) const {
+        return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
 
     static std::unique_ptr<frontend::GlContext> context_;
     static std::unique_ptr<frontend::Renderer> renderer_;
@@ -68,12 +71,20 @@ protected:
     int dumps_ = 0;
 };
 
-inline bool isRed(glm::ivec4 c) { return c.x > 90 && c.x > 2 * c.y && c.x > 2 * c.z; }
-inline bool isGreen(glm::ivec4 c) { return c.y > 60 && c.y > c.x + 25 && c.y > c.z + 25; }
-inline bool isBlue(glm::ivec4 c) { return c.z > 90 && c.z > c.x + 40 && c.z > c.y + 20; }
+inline bool isRed(glm::ivec4 c) {
+    return c.x > 90 && c.x > 2 * c.y && c.x > 2 * c.z;
+}
+inline bool isGreen(glm::ivec4 c) {
+    return c.y > 60 && c.y > c.x + 25 && c.y > c.z + 25;
+}
+inline bool isBlue(glm::ivec4 c) {
+    return c.z > 90 && c.z > c.x + 40 && c.z > c.y + 20;
+}
 inline bool isGrey(glm::ivec4 c, int tolerance = 3) {
     return std::abs(c.x - c.y) <= tolerance && std::abs(c.y - c.z) <= tolerance;
 }
-inline int brightness(glm::ivec4 c) { return c.x + c.y + c.z; }
+inline int brightness(glm::ivec4 c) {
+    return c.x + c.y + c.z;
+}
 
 } // namespace tapstop::test

@@ -2,15 +2,15 @@
 
 #include "RenderTestSupport.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostEffect.h"
-#include "platform/input/Input.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
-#include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/Dropdown.h"
+#include "platform/widgets/Scrollbar.h"
 
 namespace tapstop::test {
 
@@ -73,7 +73,8 @@ protected:
 
 TEST_F(RendererTest, DrawsTheBoxTheFloorAndTheButtonWhereTheyAre) {
     show(testScene());
-    EXPECT_TRUE(isRed(pixel(onScreen(world, {0, 1.5f, 0})))) << glm::to_string(pixel(onScreen(world, {0, 1.5f, 0})));
+    EXPECT_TRUE(isRed(pixel(onScreen(world, {0, 1.5f, 0}))))
+        << glm::to_string(pixel(onScreen(world, {0, 1.5f, 0})));
     EXPECT_TRUE(isGreen(pixel(onScreen(world, {6, 0, 4}))));
     EXPECT_TRUE(isGreen(pixel(onScreen(world, {-6, 0, 2}))));
     // Sky above the horizon is the camera's background.
@@ -95,12 +96,14 @@ TEST_F(RendererTest, AWidgetIsDrawnWhereTheCanvasFindsIt) {
     int hits = 0;
     for (int y = 2; y < kHeight; y += 4)
         for (int x = 2; x < kWidth; x += 4) {
-            auto hitAt = [&](int dx, int dy) { return canvas->hitTest({x + dx + 0.5f, y + dy + 0.5f}); };
+            auto hitAt = [&](int dx, int dy) {
+                return canvas->hitTest({x + dx + 0.5f, y + dy + 0.5f});
+            };
             const platform::Object* hit = hitAt(0, 0);
             // Well inside the button (away from its rounded corners and its white label) the
             // picture is the button's own blue.
-            const bool inside = hit && hitAt(-4, -4) == hit && hitAt(4, 4) == hit && hitAt(-4, 4) == hit &&
-                                hitAt(4, -4) == hit;
+            const bool inside = hit && hitAt(-4, -4) == hit && hitAt(4, 4) == hit &&
+                                hitAt(-4, 4) == hit && hitAt(4, -4) == hit;
             if (inside && hit->name() == "PlayButton" && y > 23) {
                 ++hits;
                 EXPECT_TRUE(isBlue(pixel(x, y))) << x << "," << y;
@@ -127,7 +130,8 @@ TEST_F(RendererTest, TheLabelIsWrittenInsideTheButton) {
 
 TEST_F(RendererTest, SaturationZeroMakesTheWorldGreyButNotTheInterface) {
     json scene = testScene();
-    scene["objects"][0]["components"].push_back({{"type", "PostEffect"}, {"floats", {{"_Saturation", 0}}}});
+    scene["objects"][0]["components"].push_back(
+        {{"type", "PostEffect"}, {"floats", {{"_Saturation", 0}}}});
     show(scene);
     for (glm::vec3 p : {glm::vec3(0, 1.5f, 0), glm::vec3(6, 0, 4)})
         EXPECT_TRUE(isGrey(pixel(onScreen(world, p)))) << glm::to_string(pixel(onScreen(world, p)));
@@ -198,7 +202,8 @@ TEST_F(RendererTest, MultisamplingSoftensTheBoxEdges) {
 
 TEST_F(RendererTest, ParticlesAreDrawnAsBillboards) {
     json scene = testScene();
-    scene["objects"].push_back(json::parse(R"({"name": "Sparks", "transform": {"position": [-3, 1, 0]},
+    scene["objects"].push_back(
+        json::parse(R"({"name": "Sparks", "transform": {"position": [-3, 1, 0]},
         "components": [{"type": "ParticleSystem", "emissionRate": 200, "lifetime": 2, "startSpeed": 0.3,
                         "spread": 180, "startSize": 0.8, "endSize": 0.8, "startColor": [1, 1, 0.2, 1],
                         "endColor": [1, 1, 0.2, 1]}]})"));
@@ -213,7 +218,8 @@ TEST_F(RendererTest, ParticlesAreDrawnAsBillboards) {
 
 TEST_F(RendererTest, WorldTextIsDrawnAtItsObject) {
     json scene = testScene();
-    scene["objects"].push_back(json::parse(R"({"name": "Sign", "transform": {"position": [3, 1.5, 0]},
+    scene["objects"].push_back(
+        json::parse(R"({"name": "Sign", "transform": {"position": [3, 1.5, 0]},
         "components": [{"type": "TextMesh", "text": "HHHH", "characterSize": 1.2,
                         "color": [1, 1, 0, 1]}]})"));
     show(scene);

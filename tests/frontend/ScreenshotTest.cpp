@@ -11,9 +11,11 @@ namespace tapstop::frontend {
 namespace {
 
 TEST(ScreenshotTest, WritesAPngThatReadsBackTopRowFirst) {
-    const std::string path = (std::filesystem::temp_directory_path() / "tapstop-screenshot-test.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tapstop-screenshot-test.png").string();
     // 2 x 2: red, green on top; blue, white below.
-    const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 255};
     std::string error;
     ASSERT_TRUE(writePng(path, 2, 2, rgba, error)) << error;
     int w = 0, h = 0, n = 0;

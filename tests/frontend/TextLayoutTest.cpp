@@ -40,10 +40,15 @@ protected:
 std::unique_ptr<FontAtlas> TextLayoutTest::atlas_;
 
 TEST_F(TextLayoutTest, DecodesUtf8AndMarksBrokenBytes) {
-    EXPECT_EQ(FontAtlas::decodeUtf8("A\xC3\xA9\xE2\x82\xAC"), (std::vector<char32_t>{U'A', 0xE9, 0x20AC}));
-    EXPECT_EQ(FontAtlas::decodeUtf8("a\xFF" "b"), (std::vector<char32_t>{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(FontAtlas::decodeUtf8("A\xC3\xA9\xE2\x82\xAC"),
+              (std::vector<char32_t>{U'A', 0xE9, 0x20AC}));
+    EXPECT_EQ(FontAtlas::decodeUtf8("a\xFF"
+                                    "b"),
+              (std::vector<char32_t>{U'a', 0xFFFD, U'b'}));
     EXPECT_EQ(FontAtlas::decodeUtf8("\xC3"), (std::vector<char32_t>{0xFFFD}));
-    EXPECT_EQ(FontAtlas::decodeUtf8("\xE2\x82" "x"), (std::vector<char32_t>{0xFFFD, 0xFFFD, U'x'}));
+    EXPECT_EQ(FontAtlas::decodeUtf8("\xE2\x82"
+                                    "x"),
+              (std::vector<char32_t>{0xFFFD, 0xFFFD, U'x'}));
 }
 
 TEST_F(TextLayoutTest, LatinOneLettersHaveTheirOwnGlyphs) {
@@ -60,7 +65,8 @@ TEST_F(TextLayoutTest, LatinOneLettersHaveTheirOwnGlyphs) {
 
 TEST_F(TextLayoutTest, AlignsInsideTheBox) {
     const glm::vec2 box(400, 200);
-    for (TextAlignment a : {TextAlignment::UpperLeft, TextAlignment::MiddleCenter, TextAlignment::LowerRight}) {
+    for (TextAlignment a :
+         {TextAlignment::UpperLeft, TextAlignment::MiddleCenter, TextAlignment::LowerRight}) {
         const TextBlock b = lay("Tapstop", a, box);
         const glm::vec2 lo = lowest(b), hi = highest(b);
         const float roomLeft = lo.x - 100, roomRight = 500 - hi.x;

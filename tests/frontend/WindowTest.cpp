@@ -46,7 +46,8 @@ TEST_F(WindowTest, RunsFramesUntilTheEngineQuits) {
 }
 
 TEST_F(WindowTest, WritesTheScreenshotAndCloses) {
-    const std::string path = (std::filesystem::temp_directory_path() / "tapstop-window-shot.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tapstop-window-shot.png").string();
     std::filesystem::remove(path);
     WindowOptions options;
     options.width = 320;

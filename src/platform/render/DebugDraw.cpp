@@ -47,7 +47,9 @@ void DebugDraw::cube(const glm::vec3& center, const glm::vec3& size, const glm::
         l.cubes.push_back({center, size, rotation, color});
 }
 
-bool DebugDraw::overlayEnabled() { return lists().enabled; }
+bool DebugDraw::overlayEnabled() {
+    return lists().enabled;
+}
 
 void DebugDraw::setOverlayEnabled(bool enabled) {
     lists().enabled = enabled;
@@ -55,8 +57,12 @@ void DebugDraw::setOverlayEnabled(bool enabled) {
         clear();
 }
 
-const std::vector<DebugDraw::Line>& DebugDraw::lines() { return lists().lines; }
-const std::vector<DebugDraw::Cube>& DebugDraw::cubes() { return lists().cubes; }
+const std::vector<DebugDraw::Line>& DebugDraw::lines() {
+    return lists().lines;
+}
+const std::vector<DebugDraw::Cube>& DebugDraw::cubes() {
+    return lists().cubes;
+}
 
 void DebugDraw::clear() {
     lists().lines.clear();

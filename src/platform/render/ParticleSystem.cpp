@@ -36,7 +36,9 @@ void ParticleSystem::play() {
     emitDebt_ = 0.0f;
 }
 
-void ParticleSystem::stop() { emitting_ = false; }
+void ParticleSystem::stop() {
+    emitting_ = false;
+}
 
 void ParticleSystem::emit(int n) {
     if (!seeded_) {
@@ -112,6 +114,8 @@ void ParticleSystem::onDisable() {
     particles_.clear();
 }
 
-void ParticleSystem::onUpdate() { simulate(engine().time().deltaTime()); }
+void ParticleSystem::onUpdate() {
+    simulate(engine().time().deltaTime());
+}
 
 } // namespace platform

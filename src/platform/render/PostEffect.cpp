@@ -19,7 +19,9 @@ template <> struct FieldCodec<Material> {
     }
 };
 
-void PostEffect::describe(FieldTable<PostEffect>& t) { t.field("floats", &PostEffect::material); }
+void PostEffect::describe(FieldTable<PostEffect>& t) {
+    t.field("floats", &PostEffect::material);
+}
 
 PostEffect* PostEffect::on(const Camera& camera) {
     for (PostEffect* effect : camera.object().getComponents<PostEffect>())

@@ -40,7 +40,8 @@ TEST_F(ParticleSystemTest, SizeAndColourRunFromStartToEndOverALife) {
 }
 
 TEST_F(ParticleSystemTest, MovesWithItsSpeedInTheConeAndFallsWithGravity) {
-    ParticleSystem& p = make(world, R"("emissionRate": 0, "startSpeed": 4, "spread": 0, "gravity": 10,
+    ParticleSystem& p =
+        make(world, R"("emissionRate": 0, "startSpeed": 4, "spread": 0, "gravity": 10,
                                        "lifetime": 10, "playOnAwake": false)");
     p.emit(1);
     EXPECT_EQ(p.particles()[0].velocity, glm::vec3(0, 4, 0));
@@ -71,7 +72,8 @@ TEST_F(ParticleSystemTest, StopsEmittingButStaysAliveUntilItsParticlesDie) {
 }
 
 TEST_F(ParticleSystemTest, ANonLoopingSystemEmitsForItsDurationOnly) {
-    ParticleSystem& p = make(world, R"("emissionRate": 30, "lifetime": 10, "loop": false, "duration": 0.5)");
+    ParticleSystem& p =
+        make(world, R"("emissionRate": 30, "lifetime": 10, "loop": false, "duration": 0.5)");
     world.step(30);
     EXPECT_FALSE(p.isPlaying());
     EXPECT_NEAR(static_cast<int>(p.particles().size()), 15, 1);

@@ -59,7 +59,8 @@ TEST(RenderComponentsTest, BadDataNamesTheFieldAndTheChoices) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"type": "MeshRenderer", "shape": "cube"})", "expected one of box, cylinder, sphere, capsule, plane"},
+        {R"({"type": "MeshRenderer", "shape": "cube"})",
+         "expected one of box, cylinder, sphere, capsule, plane"},
         {R"({"type": "PostEffect", "floats": {"_Saturation": "grey"}})", "/floats/_Saturation"},
         {R"({"type": "PostEffect", "floats": [1]})", "named numbers"},
         {R"({"type": "ParticleSystem", "lifetim": 1})", "unknown field \"lifetim\""},
@@ -67,7 +68,8 @@ TEST(RenderComponentsTest, BadDataNamesTheFieldAndTheChoices) {
     for (const Case& c : cases) {
         TestWorld w;
         try {
-            w.load(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}");
+            w.load(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component +
+                   "]}]}");
             ADD_FAILURE() << "no error for " << c.component;
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
