@@ -27,9 +27,10 @@ TEST_P(ProceduralMeshTest, FacesPointOutwardWindFrontFacingAndFillTheUnitExtent)
         const glm::vec3 cross = glm::cross(b - a, c - a);
         // Left-handed world: a front face's cross product runs against its outward normal.
         EXPECT_LT(glm::dot(cross, n), 0.0f) << "triangle " << i / 3;
-        if (GetParam() != MeshShape::Plane)
+        if (GetParam() != MeshShape::Plane) {
             EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f)
                 << "triangle " << i / 3 << " faces inward";
+        }
         areaWeighted += -cross * 0.5f;
         for (const glm::vec3& p : {a, b, c}) {
             lo = glm::min(lo, p);
