@@ -326,4 +326,14 @@ TEST_F(LevelControllerTest, LanesTooFewForAJobRefuseItAndSaySoOnce) {
     EXPECT_EQ(lines, 1);
 }
 
+TEST(LevelControllerCreationTest, WithoutAGameControllerBesideItCreationStops) {
+    LevelWorld world;
+    world.loadJson(json::parse(R"({"objects": [
+        {"name": "GameController", "components": [{"type": "LevelController"}]}]})"));
+    world.step(5);
+    EXPECT_TRUE(
+        world.log.contains(platform::LogLevel::Error, "Game Controller component not exist"));
+    EXPECT_FALSE(world.engine->prefs().hasKey(PrefKeys::kLevel01Lock));
+}
+
 } // namespace
