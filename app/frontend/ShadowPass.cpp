@@ -9,7 +9,7 @@ namespace tapstop::frontend {
 
 namespace {
 constexpr float kGroundY = 0.01f;
-constexpr float kStrength = 0.45f;
+constexpr float kStrength = 0.5f;
 // Above this height of its lowest point an object casts no shadow.
 constexpr float kFadeHeight = 6.0f;
 
@@ -33,7 +33,7 @@ in vec3 vDisc;
 out vec4 fragColor;
 void main() {
     float r = length(vDisc.xy);
-    fragColor = vec4(0.0, 0.0, 0.0, vDisc.z * (1.0 - smoothstep(0.4, 1.0, r)));
+    fragColor = vec4(0.0, 0.0, 0.0, vDisc.z * (1.0 - smoothstep(0.45, 1.0, r)));
 }
 )";
 } // namespace
@@ -73,8 +73,8 @@ ShadowPass::Footprint ShadowPass::footprint(const platform::MeshRenderer& caster
     f.forward = fwd;
     f.centre = right * (minR + maxR) * 0.5f + fwd * (minF + maxF) * 0.5f;
     // A little wider than the footprint so the soft edge shows beyond the body.
-    f.halfRight = (maxR - minR) * 0.5f * 1.2f + 0.05f;
-    f.halfForward = (maxF - minF) * 0.5f * 1.2f + 0.05f;
+    f.halfRight = (maxR - minR) * 0.5f * 1.3f + 0.1f;
+    f.halfForward = (maxF - minF) * 0.5f * 1.3f + 0.1f;
     f.strength = kStrength * fade;
     return f;
 }
