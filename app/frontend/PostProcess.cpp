@@ -118,14 +118,18 @@ void PostProcess::resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
-void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation) {
-    // The picture goes out opaque whatever the passes left in alpha (screenshots keep alpha).
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (std::abs(saturation - 1.0f) < 1e-3f) {
+void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation,
+                          bool targetKeepsAlpha) {
+    const bool copy = std::abs(saturation - 1.0f) < 1e-3f;
+    if (copy && targetKeepsAlpha) {
+        // A copy carries the passes' alpha along; the picture must go out opaque.
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (copy) {
         // Nothing to change in the colours: a copy is far cheaper than a shaded pass.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);

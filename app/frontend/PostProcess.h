@@ -9,7 +9,7 @@ namespace tapstop::frontend {
 // drawn into a colour texture (through a multisampled buffer when samples > 0, resolved after),
 // then drawn onto the target with the post effect's saturation (1 as is, 0 grey), scaled up with
 // linear filtering when the world was drawn at a lower resolution. At saturation 1 it is a plain
-// framebuffer copy. The target always receives an opaque picture.
+// framebuffer copy.
 class PostProcess {
 public:
     PostProcess();
@@ -21,8 +21,10 @@ public:
     void begin(int width, int height, int samples);
     // Resolves the multisampled picture into the colour texture (nothing to do without one).
     void resolve();
-    // Draws the world picture over the whole of the bound target framebuffer, `targetFbo`.
-    void present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation);
+    // Draws the world picture over the whole of framebuffer `targetFbo`. With targetKeepsAlpha
+    // the target's alpha is made 1; without, the target has no alpha or its alpha is ignored.
+    void present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation,
+                 bool targetKeepsAlpha);
 
     int width() const { return width_; }
     int height() const { return height_; }

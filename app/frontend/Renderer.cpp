@@ -47,6 +47,14 @@ FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float
     }
     return v;
 }
+// Whether a framebuffer stores alpha: a window without it needs no opaque alpha from us.
+bool hasAlpha(GLuint fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, fbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &bits);
+    return bits > 0;
+}
 } // namespace
 
 Renderer::Renderer()
@@ -101,7 +109,9 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
             saturation = effect->saturation();
     }
     post_->resolve();
-    post_->present(target, width, height, saturation);
+    // renderToPixels makes its own picture opaque after reading it back.
+    const bool ownPicture = pixelFbo_ != 0 && target == pixelFbo_;
+    post_->present(target, width, height, saturation, !ownPicture && hasAlpha(target));
     ui_->draw(engine, width, height);
 }
 
@@ -130,6 +140,9 @@ std::vector<std::uint8_t> Renderer::renderToPixels(platform::Engine& engine, int
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The passes leave working values in alpha; the picture itself is opaque.
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     // GL reads bottom row first; pictures go top row first.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> line(row);
