@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimComponents.h"
 #include "platform/audio/AudioComponents.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/widgets/WidgetComponents.h"
@@ -13,6 +14,7 @@ void registerPlatformComponents(ComponentRegistry& registry) {
     registerAudioComponents(registry);
     registerWidgetComponents(registry);
     registerAnimComponents(registry);
+    registerPhysicsComponents(registry);
 }
 
 } // namespace platform

@@ -1,10 +1,746 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactReporter.h"
+#include "platform/physics/PhysicsActor.h"
+#include "platform/physics/RigidBody.h"
+
 namespace platform {
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(float) {}
-void PhysicsWorld::forgetObject(Object&) {}
+namespace {
+// Bodies slower than this (metres, radians per second) for two seconds fall asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+constexpr std::uint64_t kUnknownVersion = ~std::uint64_t{0};
+
+// Drag scales the velocity by 1 - drag × dt each step; Bullet's damping d scales it by
+// (1 - d)^dt, so d is chosen to give the same factor over one fixed step.
+float bulletDamping(float drag) {
+    const float perStep = std::max(0.0f, 1.0f - drag * Time::kFixedStep);
+    return 1.0f - std::pow(perStep, 1.0f / Time::kFixedStep);
+}
+
+btTransform objectPose(const Transform& t) {
+    return toBt(t.position(), t.rotation());
+}
+
+btTransform colliderPose(const Collider& c) {
+    return toBt(c.worldCenter(), c.transform().rotation());
+}
+
+bool inMask(const Collider& c, std::uint32_t mask) {
+    return (mask & (1u << static_cast<unsigned>(c.object().layer()))) != 0;
+}
+
+// Touching colliders use the average of their materials, whichever side Bullet puts first.
+bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                      const btCollisionObjectWrapper* w1, int, int i1) {
+    const PhysicsActor* a0 = PhysicsActor::of(w0->getCollisionObject());
+    const PhysicsActor* a1 = PhysicsActor::of(w1->getCollisionObject());
+    const Collider* c0 = a0 ? a0->colliderAt(i0) : nullptr;
+    const Collider* c1 = a1 ? a1->colliderAt(i1) : nullptr;
+    if (!c0 || !c1)
+        return false;
+    cp.m_combinedFriction = 0.5f * (c0->material().friction + c1->material().friction);
+    cp.m_combinedRestitution = 0.5f * (c0->material().bounciness + c1->material().bounciness);
+    return true;
+}
+
+// A candidate for a query: body compounds are let through and filtered per child collider.
+bool queryCandidate(const btBroadphaseProxy* proxy, std::uint32_t mask) {
+    const PhysicsActor* a =
+        PhysicsActor::of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!a || a->colliders.empty())
+        return false;
+    return a->kind == PhysicsActor::Kind::Body || inMask(*a->colliders.front(), mask);
+}
+
+// Every actor whose bounds the ray crosses, from the broadphase alone.
+class RayCandidates : public btBroadphaseRayCallback {
+public:
+    RayCandidates(const btVector3& from, const btVector3& to, std::vector<PhysicsActor*>& out)
+        : out_(out) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (PhysicsActor* a =
+                PhysicsActor::of(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            out_.push_back(a);
+        return true;
+    }
+
+private:
+    std::vector<PhysicsActor*>& out_;
+};
+
+class OverlapCollector : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCollector(const btCollisionObject& probe, std::uint32_t mask,
+                     std::vector<Collider*>& out)
+        : probe_(probe), mask_(mask), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return queryCandidate(proxy, mask_);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0.0f)
+            return 0.0f;
+        const bool probeFirst = w0->getCollisionObject() == &probe_;
+        const PhysicsActor* a = PhysicsActor::of((probeFirst ? w1 : w0)->getCollisionObject());
+        Collider* c = a ? a->colliderAt(probeFirst ? i1 : i0) : nullptr;
+        if (c && inMask(*c, mask_))
+            out_.push_back(c);
+        return 0.0f;
+    }
+
+private:
+    const btCollisionObject& probe_;
+    std::uint32_t mask_;
+    std::vector<Collider*>& out_;
+};
+
+// Bullet turns torque into spin through the world inertia after masking the torque, so on a
+// tilted body a frozen axis would still turn a little; the spin is masked instead. It is added
+// before the step's damping, hence divided by it.
+void spinFromTorque(btRigidBody& rb, float dt) {
+    const btVector3 spin =
+        rb.getInvInertiaTensorWorld() * rb.getTotalTorque() * rb.getAngularFactor() * dt;
+    const float damping = std::pow(1.0f - rb.getAngularDamping(), dt);
+    const btVector3 force = rb.getTotalForce();
+    rb.clearForces();
+    rb.applyCentralForce(force);
+    rb.setAngularVelocity(rb.getAngularVelocity() + (damping > 0.0f ? spin / damping : spin));
+}
+
+template <class T> void eraseValue(std::vector<T>& v, const T& value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+} // namespace
+
+// Decides which pairs Bullet looks at, so parts of one body and static pairs cost nothing.
+class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsActor* a =
+            PhysicsActor::of(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const PhysicsActor* b =
+            PhysicsActor::of(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return !a || !b || PhysicsActor::mayTouch(*a, *b);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      filter_(std::make_unique<PairFilter>()),
+      reporter_(std::make_unique<ContactReporter>(engine)) {
+    world_->setGravity(toBt(gravity_));
+    // Static colliders sleep; they are updated by hand when their objects move.
+    world_->setForceUpdateAllAabbs(false);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    gContactAddedCallback = combineMaterials;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (const auto& a : actors_)
+        if (a->inWorld)
+            world_->removeCollisionObject(a->object.get());
+    actors_.clear();
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& body) {
+    if (!body.queued_) {
+        body.queued_ = true;
+        dirtyBodies_.push_back(&body);
+    }
+}
+
+void PhysicsWorld::colliderChanged(Collider& collider) {
+    if (!collider.queued_) {
+        collider.queued_ = true;
+        dirtyColliders_.push_back(&collider);
+    }
+}
+
+void PhysicsWorld::bodySettingsChanged(RigidBody& body) {
+    if (body.actor_ && body.actor_->rigidBody())
+        applyBodySettings(*body.actor_);
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+    gravity_ = gravity;
+    // Bullet only hands the new gravity to awake bodies.
+    for (PhysicsActor* a : bodies_)
+        if (btRigidBody* rb = a->rigidBody(); rb && !a->body->isKinematic())
+            rb->activate(true);
+    world_->setGravity(toBt(gravity));
+}
+
+PhysicsMaterial& PhysicsWorld::material(const std::string& name) {
+    auto& slot = materials_[name];
+    if (!slot) {
+        slot = std::make_unique<PhysicsMaterial>();
+        slot->name = name;
+    }
+    return *slot;
+}
+
+std::size_t PhysicsWorld::collisionObjectCount() {
+    flush();
+    return static_cast<std::size_t>(world_->getNumCollisionObjects());
+}
+
+void PhysicsWorld::step(float dt) {
+    flush();
+    syncPoses(false);
+    for (PhysicsActor* a : bodies_) {
+        btRigidBody* rb = a->rigidBody();
+        a->velocityBeforeStep = toGlm(rb->getLinearVelocity());
+        a->awakeBeforeStep = rb->isActive();
+        if (any(a->body->constraints_ & Freeze::Rotation) && !rb->getTotalTorque().fuzzyZero())
+            spinFromTorque(*rb, dt);
+    }
+    world_->stepSimulation(dt, 0, dt);
+    writeBack();
+    reporter_->collect(*dispatcher_);
+    reporter_->deliver();
+}
+
+void PhysicsWorld::forgetObject(Object& object) {
+    for (const auto& component : object.components()) {
+        if (auto* b = dynamic_cast<RigidBody*>(component.get()); b && (b->actor_ || b->wanted_)) {
+            b->wanted_ = false;
+            bodyChanged(*b);
+        } else if (auto* c = dynamic_cast<Collider*>(component.get());
+                   c && (c->actor_ || c->wanted_)) {
+            c->wanted_ = false;
+            colliderChanged(*c);
+        }
+    }
+    flush();
+    reporter_->forgetObject(object);
+}
+
+void PhysicsWorld::flush() {
+    if (dirtyBodies_.empty() && dirtyColliders_.empty())
+        return;
+    bodyBatch_.swap(dirtyBodies_);
+    colliderBatch_.swap(dirtyColliders_);
+    for (RigidBody* b : bodyBatch_)
+        b->queued_ = false;
+    for (Collider* c : colliderBatch_)
+        c->queued_ = false;
+    // Leaving colliders go first, so the exits they owe are taken before their bodies go.
+    for (Collider* c : colliderBatch_)
+        if (c->actor_ && (!c->wanted_ || c->reshape_))
+            detach(*c, !c->wanted_);
+    for (RigidBody* b : bodyBatch_)
+        if (b->actor_ && !b->wanted_)
+            destroyBody(*b);
+    for (RigidBody* b : bodyBatch_) {
+        if (!b->wanted_)
+            continue;
+        if (!b->actor_)
+            createBody(*b);
+        else if (b->rebuild_)
+            b->actor_->rebuild = true;
+        b->rebuild_ = false;
+    }
+    for (Collider* c : colliderBatch_)
+        if (c->wanted_)
+            toPlace_.push_back(c);
+    for (std::size_t i = 0; i < toPlace_.size(); ++i)
+        place(*toPlace_[i]);
+    toPlace_.clear();
+    for (PhysicsActor* a : bodies_)
+        if (a->rebuild)
+            rebuildBody(*a);
+    bodyBatch_.clear();
+    colliderBatch_.clear();
+}
+
+RigidBody* PhysicsWorld::findOwner(const Collider& c) const {
+    for (const Object* o = &c.object(); o; o = o->parent())
+        for (const auto& component : o->components())
+            if (auto* b = dynamic_cast<RigidBody*>(component.get()); b && b->wanted_)
+                return b;
+    return nullptr;
+}
+
+void PhysicsWorld::place(Collider& c) {
+    if (!c.wanted_)
+        return;
+    RigidBody* owner = findOwner(c);
+    if (c.actor_) {
+        const PhysicsActor& a = *c.actor_;
+        const bool right = c.trigger_ ? a.kind == PhysicsActor::Kind::Trigger && a.body == owner
+                           : owner    ? a.kind == PhysicsActor::Kind::Body && a.body == owner
+                                      : a.kind == PhysicsActor::Kind::Static;
+        if (right && !c.reshape_)
+            return;
+        detach(c, false);
+    }
+    c.reshape_ = false;
+    if (c.serial_ == 0)
+        c.serial_ = ++lastSerial_;
+    c.shared_ = nullptr;
+    if (!c.material_.name.empty()) {
+        auto& slot = materials_[c.material_.name];
+        if (!slot)
+            slot = std::make_unique<PhysicsMaterial>(c.material_);
+        c.shared_ = slot.get();
+    }
+    if (!c.trigger_ && owner) {
+        if (!owner->actor_)
+            createBody(*owner);
+        PhysicsActor& body = *owner->actor_;
+        body.colliders.push_back(&c);
+        body.rebuild = true;
+        c.actor_ = &body;
+        return;
+    }
+    createSingle(c, c.trigger_ ? owner : nullptr);
+}
+
+void PhysicsWorld::detach(Collider& c, bool leaving) {
+    PhysicsActor& a = *c.actor_;
+    if (leaving) {
+        reporter_->colliderLeft(c);
+        c.serial_ = 0;
+    }
+    c.actor_ = nullptr;
+    if (a.kind == PhysicsActor::Kind::Body) {
+        eraseValue(a.colliders, &c);
+        a.rebuild = true;
+    } else {
+        destroyActor(a);
+    }
+}
+
+void PhysicsWorld::createBody(RigidBody& b) {
+    auto actor = std::make_unique<PhysicsActor>(PhysicsActor::Kind::Body, ++lastSerial_);
+    actor->body = &b;
+    actor->rebuild = true;
+    b.actor_ = actor.get();
+    bodies_.push_back(actor.get());
+    actors_.push_back(std::move(actor));
+    // Colliders already in the world below this body now move with it.
+    for (Collider* c : b.object().getComponentsInChildren<Collider>())
+        if (c->wanted_)
+            toPlace_.push_back(c);
+}
+
+void PhysicsWorld::destroyBody(RigidBody& b) {
+    PhysicsActor& a = *b.actor_;
+    if (const btRigidBody* rb = a.rigidBody()) {
+        b.velocity_ = toGlm(rb->getLinearVelocity());
+        b.angularVelocity_ = toGlm(rb->getAngularVelocity());
+    }
+    for (Collider* c : a.colliders) {
+        c->actor_ = nullptr;
+        toPlace_.push_back(c);
+    }
+    a.colliders.clear();
+    const std::vector<PhysicsActor*> triggers = std::move(a.triggers);
+    a.triggers.clear();
+    for (PhysicsActor* t : triggers) {
+        Collider* c = t->colliders.front();
+        c->actor_ = nullptr;
+        t->body = nullptr;
+        toPlace_.push_back(c);
+        destroyActor(*t);
+    }
+    b.actor_ = nullptr;
+    destroyActor(a);
+}
+
+void PhysicsWorld::rebuildBody(PhysicsActor& a) {
+    RigidBody& b = *a.body;
+    const Transform& t = b.transform();
+    btRigidBody* rb = a.rigidBody();
+    if (rb && a.inWorld) {
+        wakeTouching(*rb);
+        world_->removeRigidBody(rb);
+        a.inWorld = false;
+    }
+    const btTransform pose = objectPose(t);
+    const btTransform toObject = pose.inverse();
+    const std::size_t n = a.colliders.size();
+    const float mass = b.kinematic_ ? 0.0f : b.mass_;
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+    std::unique_ptr<btCollisionShape> shape;
+    btVector3 inertia(0, 0, 0);
+    btTransform offset = btTransform::getIdentity();
+    if (n == 0) {
+        // A body without colliders still moves, as a point with unit inertia.
+        shape = std::make_unique<btEmptyShape>();
+        inertia = btVector3(1, 1, 1);
+    } else if (n == 1) {
+        const Collider& c = *a.colliders.front();
+        shape = c.makeShape(c.transform().lossyScale());
+        offset = toObject * colliderPose(c);
+        shape->calculateLocalInertia(mass, inertia);
+    } else {
+        // The centre of mass and inertia come from the shapes, with mass spread by volume.
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
+        std::vector<btScalar> masses(n);
+        float total = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Collider& c = *a.colliders[i];
+            const glm::vec3 scale = c.transform().lossyScale();
+            children.push_back(c.makeShape(scale));
+            compound->addChildShape(toObject * colliderPose(c), children.back().get());
+            masses[i] = c.volume(scale);
+            total += masses[i];
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            masses[i] = total > 0.0f ? mass * masses[i] / total : mass / static_cast<float>(n);
+        btTransform principal;
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        const btTransform fromPrincipal = principal.inverse();
+        for (int i = 0; i < static_cast<int>(n); ++i)
+            compound->updateChildTransform(i, fromPrincipal * compound->getChildTransform(i),
+                                           false);
+        compound->recalculateLocalAabb();
+        offset = principal;
+        shape = std::move(compound);
+    }
+    if (b.kinematic_)
+        inertia.setZero();
+    const bool fresh = rb == nullptr;
+    if (fresh) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        a.object = std::make_unique<btRigidBody>(info);
+        rb = a.rigidBody();
+        rb->setUserPointer(&a);
+    } else {
+        rb->setCollisionShape(shape.get());
+        rb->setMassProps(mass, inertia);
+    }
+    a.shape = std::move(shape);
+    a.childShapes = std::move(children);
+    a.offset = offset;
+    int flags = rb->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (b.kinematic_)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb->setCollisionFlags(flags);
+    rb->forceActivationState(b.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb->setDeactivationTime(0.0f);
+    const btTransform bodyPose = pose * offset;
+    rb->setWorldTransform(bodyPose);
+    // A kinematic body's velocity comes from its last pose; a fresh one starts at rest.
+    if (fresh || !b.kinematic_)
+        rb->setInterpolationWorldTransform(bodyPose);
+    rb->updateInertiaTensor();
+    applyBodySettings(a);
+    world_->addRigidBody(rb);
+    a.inWorld = true;
+    if (fresh) {
+        rb->setLinearVelocity(toBt(b.velocity_ * freeLinearAxes(b.constraints_)));
+        rb->setAngularVelocity(toBt(b.angularVelocity_ * freeAngularAxes(b.constraints_)));
+        rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
+        rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
+        rb->applyCentralForce(toBt(b.pendingForce_));
+        rb->applyTorque(toBt(b.pendingTorque_));
+        b.pendingForce_ = glm::vec3(0.0f);
+        b.pendingTorque_ = glm::vec3(0.0f);
+    }
+    a.version = t.version();
+    a.scale = t.lossyScale();
+    a.childVersions.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        a.childVersions[i] = a.colliders[i]->transform().version() - a.version;
+    // Triggers riding on the body look at their offset and scale again.
+    for (PhysicsActor* trigger : a.triggers)
+        trigger->version = kUnknownVersion;
+    a.rebuild = false;
+}
+
+void PhysicsWorld::applyBodySettings(PhysicsActor& a) {
+    const RigidBody& b = *a.body;
+    btRigidBody* rb = a.rigidBody();
+    const btVector3 linear = toBt(freeLinearAxes(b.constraints_));
+    const btVector3 angular = toBt(freeAngularAxes(b.constraints_));
+    rb->setLinearFactor(linear);
+    rb->setAngularFactor(angular);
+    rb->setLinearVelocity(rb->getLinearVelocity() * linear);
+    rb->setAngularVelocity(rb->getAngularVelocity() * angular);
+    rb->setDamping(bulletDamping(b.drag_), bulletDamping(b.angularDrag_));
+    rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    // No gyroscopic term: it would turn bodies about axes their constraints freeze.
+    rb->setFlags(b.useGravity_ ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    rb->setGravity(b.useGravity_ ? toBt(gravity_) : btVector3(0, 0, 0));
+    rb->activate();
+}
+
+void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
+    const bool trigger = c.trigger_;
+    auto actor = std::make_unique<PhysicsActor>(
+        trigger ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static, ++lastSerial_);
+    PhysicsActor& a = *actor;
+    a.colliders.push_back(&c);
+    a.body = owner;
+    c.actor_ = &a;
+    a.object = std::make_unique<btCollisionObject>();
+    a.object->setUserPointer(&a);
+    a.scale = c.transform().lossyScale();
+    a.shape = c.makeShape(a.scale);
+    a.object->setCollisionShape(a.shape.get());
+    if (trigger) {
+        a.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        a.object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        a.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                    btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        a.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    placeSingle(a);
+    world_->addCollisionObject(a.object.get());
+    a.inWorld = true;
+    if (owner && owner->actor_)
+        owner->actor_->triggers.push_back(&a);
+    (trigger ? triggers_ : statics_).push_back(&a);
+    actors_.push_back(std::move(actor));
+}
+
+void PhysicsWorld::placeSingle(PhysicsActor& a) {
+    const Collider& c = *a.colliders.front();
+    if (a.body) {
+        const Transform& bodyTransform = a.body->transform();
+        const btTransform bodyPose = objectPose(bodyTransform);
+        a.offset = bodyPose.inverse() * colliderPose(c);
+        a.version = c.transform().version() - bodyTransform.version();
+        a.object->setWorldTransform(bodyPose * a.offset);
+    } else {
+        a.version = c.transform().version();
+        a.object->setWorldTransform(colliderPose(c));
+    }
+}
+
+void PhysicsWorld::reshapeSingle(PhysicsActor& a) {
+    const Collider& c = *a.colliders.front();
+    if (a.inWorld)
+        world_->removeCollisionObject(a.object.get());
+    std::unique_ptr<btCollisionShape> old = std::move(a.shape);
+    a.scale = c.transform().lossyScale();
+    a.shape = c.makeShape(a.scale);
+    a.object->setCollisionShape(a.shape.get());
+    placeSingle(a);
+    world_->addCollisionObject(a.object.get());
+    a.inWorld = true;
+}
+
+void PhysicsWorld::destroyActor(PhysicsActor& a) {
+    if (a.inWorld) {
+        if (!a.isTrigger())
+            wakeTouching(*a.object);
+        world_->removeCollisionObject(a.object.get());
+        a.inWorld = false;
+    }
+    reporter_->actorLeft(a);
+    if (a.kind == PhysicsActor::Kind::Trigger && a.body && a.body->actor_)
+        eraseValue(a.body->actor_->triggers, &a);
+    auto& list = a.kind == PhysicsActor::Kind::Body     ? bodies_
+                 : a.kind == PhysicsActor::Kind::Static ? statics_
+                                                        : triggers_;
+    eraseValue(list, &a);
+    actors_.erase(
+        std::find_if(actors_.begin(), actors_.end(),
+                     [&](const std::unique_ptr<PhysicsActor>& p) { return p.get() == &a; }));
+}
+
+void PhysicsWorld::wakeTouching(const btCollisionObject& object) {
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getBody0() == &object)
+            const_cast<btCollisionObject*>(m->getBody1())->activate();
+        else if (m->getBody1() == &object)
+            const_cast<btCollisionObject*>(m->getBody0())->activate();
+    }
+}
+
+void PhysicsWorld::syncPoses(bool forQuery) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        PhysicsActor& a = *bodies_[i];
+        btRigidBody* rb = a.rigidBody();
+        const Transform& t = a.body->transform();
+        const std::uint64_t v = t.version();
+        const bool moved = v != a.version;
+        if (moved && t.lossyScale() != a.scale)
+            a.rebuild = true;
+        for (std::size_t k = 0; k < a.colliders.size() && !a.rebuild; ++k) {
+            const Collider& c = *a.colliders[k];
+            if (&c.object() != &a.body->object() &&
+                c.transform().version() - v != a.childVersions[k])
+                a.rebuild = true;
+        }
+        if (a.rebuild) {
+            rebuildBody(a);
+            continue;
+        }
+        if (moved) {
+            const btTransform pose = objectPose(t) * a.offset;
+            rb->setWorldTransform(pose);
+            if (!a.body->kinematic_) {
+                rb->setInterpolationWorldTransform(pose);
+                rb->activate(true);
+            }
+            a.version = v;
+        }
+        if (forQuery)
+            world_->updateSingleAabb(rb);
+    }
+    for (PhysicsActor* trigger : triggers_) {
+        PhysicsActor& a = *trigger;
+        const Collider& c = *a.colliders.front();
+        if (a.body) {
+            const PhysicsActor* owner = a.body->actor_;
+            const btRigidBody* rb = owner ? owner->rigidBody() : nullptr;
+            if (!rb)
+                continue;
+            const Transform& bodyTransform = a.body->transform();
+            if (c.transform().version() - bodyTransform.version() != a.version) {
+                if (c.transform().lossyScale() != a.scale)
+                    reshapeSingle(a);
+                else
+                    placeSingle(a);
+            }
+            a.object->setWorldTransform(rb->getWorldTransform() * owner->offset.inverse() *
+                                        a.offset);
+            if (forQuery)
+                world_->updateSingleAabb(a.object.get());
+        } else if (c.transform().version() != a.version) {
+            if (c.transform().lossyScale() != a.scale)
+                reshapeSingle(a);
+            else
+                placeSingle(a);
+            world_->updateSingleAabb(a.object.get());
+        }
+    }
+    for (PhysicsActor* fixed : statics_) {
+        PhysicsActor& a = *fixed;
+        const Collider& c = *a.colliders.front();
+        if (c.transform().version() == a.version)
+            continue;
+        if (c.transform().lossyScale() != a.scale)
+            reshapeSingle(a);
+        else
+            placeSingle(a);
+        world_->updateSingleAabb(a.object.get());
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (PhysicsActor* body : bodies_) {
+        PhysicsActor& a = *body;
+        RigidBody& b = *a.body;
+        btRigidBody* rb = a.rigidBody();
+        if (b.kinematic_ || (!a.awakeBeforeStep && !rb->isActive()))
+            continue;
+        if (any(b.constraints_)) {
+            rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
+            rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
+        }
+        const btTransform pose = rb->getWorldTransform() * a.offset.inverse();
+        Transform& t = b.transform();
+        t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+        a.version = t.version();
+    }
+}
+
+float PhysicsWorld::rayReach(const glm::vec3& origin) const {
+    if (world_->getNumCollisionObjects() == 0)
+        return 0.0f;
+    btVector3 lo;
+    btVector3 hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    float reach = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
+                          (corner & 4) ? hi.z() : lo.z());
+        reach = std::max(reach, glm::length(p - origin));
+    }
+    return reach + 1.0f;
+}
+
+void PhysicsWorld::rayHits(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                           std::vector<RaycastHit>& out) {
+    flush();
+    syncPoses(true);
+    const float dirLength = glm::length(ray.direction);
+    const float length = std::min(maxDistance, rayReach(ray.origin));
+    if (!(dirLength > 0.0f) || !(length > 0.0f))
+        return;
+    const Ray unit{ray.origin, ray.direction / dirLength};
+    std::vector<PhysicsActor*> candidates;
+    RayCandidates search(toBt(unit.origin), toBt(unit.at(length)), candidates);
+    broadphase_->rayTest(toBt(unit.origin), toBt(unit.at(length)), search);
+    for (const PhysicsActor* a : candidates)
+        for (const Collider* c : a->colliders)
+            if (inMask(*c, layerMask))
+                if (auto hit = c->raycast(unit, length))
+                    out.push_back(*hit);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
+        return x.distance != y.distance ? x.distance < y.distance
+                                        : x.collider->serial_ < y.collider->serial_;
+    });
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance,
+                                                std::uint32_t layerMask) {
+    std::vector<RaycastHit> hits;
+    rayHits(ray, maxDistance, layerMask, hits);
+    if (hits.empty())
+        return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance,
+                                                 std::uint32_t layerMask) {
+    std::vector<RaycastHit> hits;
+    rayHits(ray, maxDistance, layerMask, hits);
+    return hits;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBox(const glm::vec3& center,
+                                                const glm::vec3& halfExtents,
+                                                const glm::quat& rotation,
+                                                std::uint32_t layerMask) {
+    flush();
+    syncPoses(true);
+    std::vector<Collider*> found;
+    btBoxShape box(toBt(glm::max(halfExtents, glm::vec3(0.0f))));
+    box.setMargin(0.0f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(toBt(center, glm::normalize(rotation)));
+    OverlapCollector collector(probe, layerMask, found);
+    world_->contactTest(&probe, collector);
+    std::sort(found.begin(), found.end(),
+              [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
 
 } // namespace platform

@@ -1,11 +1,42 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/render/Ray.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+class btTransform;
+
 namespace platform {
 
+class Collider;
+class ContactReporter;
 class Engine;
 class Object;
+class PhysicsActor;
+class RigidBody;
 
-// The scene's physics on Bullet. Stepped by the engine once per fixed step.
+// The scene's physics on Bullet. The engine calls step() once per fixed step of 0.02 s, after
+// every live component's onPhysicsStep: Bullet advances by exactly that step (no substeps, so
+// results do not depend on the frame rate and a run replays bit for bit), poses go back to the
+// objects' transforms, then contact and trigger reports go out in a stable order. Components
+// join and leave as they are enabled and disabled; the work is done at the next step or query.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -15,11 +46,86 @@ public:
 
     // One fixed step of dt seconds, then contact and trigger reports.
     void step(float dt);
-    // Called when an object is freed, so nothing refers to it afterwards.
+    // Called when an object is freed, so nothing refers to it afterwards. Trigger exits that
+    // its colliders still owe the other side are sent now.
     void forgetObject(Object& object);
 
+    // Metres per second squared, (0, -9.81, 0) at first; a change wakes every body.
+    const glm::vec3& gravity() const { return gravity_; }
+    void setGravity(const glm::vec3& gravity);
+    // The shared material of this name, made with default values if no collider named it yet.
+    // It lives as long as the world, across scenes.
+    PhysicsMaterial& material(const std::string& name);
+
+    // The nearest collider (solid or trigger) on an object whose layer is in the mask, along the
+    // ray up to maxDistance metres. The ray's direction need not be unit length.
+    std::optional<RaycastHit> raycast(const Ray& ray,
+                                      float maxDistance = std::numeric_limits<float>::infinity(),
+                                      std::uint32_t layerMask = ~0u);
+    // Every such collider along the ray, nearest first.
+    std::vector<RaycastHit> raycastAll(const Ray& ray,
+                                       float maxDistance = std::numeric_limits<float>::infinity(),
+                                       std::uint32_t layerMask = ~0u);
+    // The colliders (solid or trigger, layer in the mask) that overlap or touch a box, each once,
+    // in the order they joined the world.
+    std::vector<Collider*> overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                      const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                      std::uint32_t layerMask = ~0u);
+
+    // Bullet objects in the world (bodies, static colliders and triggers), for checks.
+    std::size_t collisionObjectCount();
+
+    // Engine side: physics components call these when they join, leave or change.
+    // Joined, left, or changed so that it must be rebuilt (mass, kinematic): done at the next
+    // step or query.
+    void bodyChanged(RigidBody& body);
+    // Drag, gravity use or constraints of a body in the world: applied at once.
+    void bodySettingsChanged(RigidBody& body);
+    void colliderChanged(Collider& collider);
+
 private:
+    class PairFilter;
+    void flush();
+    void syncPoses(bool forQuery);
+    void writeBack();
+    void place(Collider& c);
+    void detach(Collider& c, bool leaving);
+    void createBody(RigidBody& b);
+    void destroyBody(RigidBody& b);
+    void rebuildBody(PhysicsActor& a);
+    void applyBodySettings(PhysicsActor& a);
+    void createSingle(Collider& c, RigidBody* owner);
+    void reshapeSingle(PhysicsActor& a);
+    void placeSingle(PhysicsActor& a);
+    void destroyActor(PhysicsActor& a);
+    void wakeTouching(const btCollisionObject& object);
+    RigidBody* findOwner(const Collider& c) const;
+    float rayReach(const glm::vec3& origin) const;
+    // Hits of a ray on colliders in the mask, nearest first.
+    void rayHits(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                 std::vector<RaycastHit>& out);
+
     Engine& engine_;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<ContactReporter> reporter_;
+
+    std::vector<std::unique_ptr<PhysicsActor>> actors_;
+    std::vector<PhysicsActor*> bodies_;
+    std::vector<PhysicsActor*> statics_;
+    std::vector<PhysicsActor*> triggers_;
+    std::vector<RigidBody*> dirtyBodies_;
+    std::vector<Collider*> dirtyColliders_;
+    std::vector<RigidBody*> bodyBatch_;
+    std::vector<Collider*> colliderBatch_;
+    std::vector<Collider*> toPlace_;
+    std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials_;
+    std::uint64_t lastSerial_ = 0;
 };
 
 } // namespace platform

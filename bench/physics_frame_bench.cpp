@@ -1,0 +1,280 @@
+// One frame (1/30 s of play) of 40 vehicle-sized boxes driven along eight lanes by forces, with
+// a speed limit, looping back to the start of their lane, the vehicles of two lanes bumper to
+// bumper. "EngineLayer" runs them as scene objects with RigidBody, BoxCollider and a driving
+// behaviour through Engine::frame(); "BareBullet" steps a Bullet world holding the same bodies
+// with the same settings and the same driving. "Both" interleaves the two and reports the ratio
+// of their frame times (counter "ratio") and the heap allocations per frame in steady state.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/PlatformComponents.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// Counts heap allocations; GCC sees malloc and free behind new and delete and warns needlessly.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+using nlohmann::json;
+
+constexpr int kLanes = 8;
+constexpr int kPerLane = 5;
+constexpr float kMass = 1.0f;
+constexpr float kDrag = 0.5f;
+constexpr float kAngularDrag = 0.05f;
+constexpr float kMaxSpeed = 13.0f;
+constexpr float kLaneEnd = 60.0f;
+constexpr float kLaneLength = 120.0f;
+constexpr double kFrame = 1.0 / 30.0;
+const btVector3 kHalfExtents(0.95f, 0.5f, 2.1f);
+
+struct Placement {
+    float x;
+    float z;
+    float power;
+};
+
+// Lanes 0 and 1 hold vehicles bumper to bumper, the one behind pushing harder.
+std::vector<Placement> placements() {
+    std::vector<Placement> out;
+    for (int lane = 0; lane < kLanes; ++lane)
+        for (int i = 0; i < kPerLane; ++i) {
+            const bool packed = lane < 2;
+            const float z = packed ? -40.0f + 4.3f * static_cast<float>(i)
+                                   : -50.0f + 22.0f * static_cast<float>(i);
+            const float power = packed && i % 2 == 0 ? 16.0f : 12.0f;
+            out.push_back({-14.0f + 4.0f * static_cast<float>(lane), z, power});
+        }
+    return out;
+}
+
+// Drives its body forward while it is below the speed limit, and sends it back to the start of
+// its lane past the end, as the game's vehicles do.
+class LaneDriver : public platform::Component {
+public:
+    float power = 0.0f;
+    static void describe(platform::FieldTable<LaneDriver>& t) {
+        t.field("power", &LaneDriver::power);
+    }
+    void onCreate() override { body_ = object().getComponent<platform::RigidBody>(); }
+    void onPhysicsStep() override {
+        if (glm::length(body_->velocity()) <= kMaxSpeed)
+            body_->addForce(transform().forward() * power);
+        const glm::vec3 p = transform().position();
+        if (p.z > kLaneEnd)
+            transform().setPosition({p.x, p.y, p.z - kLaneLength});
+    }
+
+private:
+    platform::RigidBody* body_ = nullptr;
+};
+
+json engineScene() {
+    json objects = json::array();
+    objects.push_back({{"name", "Ground"},
+                       {"transform", {{"position", {0, -0.5, 0}}}},
+                       {"components", {{{"type", "BoxCollider"}, {"size", {200, 1, 200}}}}}});
+    int n = 0;
+    for (const Placement& p : placements())
+        objects.push_back(
+            {{"name", "Car" + std::to_string(n++)},
+             {"transform", {{"position", {p.x, 0.5, p.z}}}},
+             {"components",
+              {{{"type", "RigidBody"},
+                {"mass", kMass},
+                {"drag", kDrag},
+                {"angularDrag", kAngularDrag},
+                {"freezePositionX", true},
+                {"freezeRotationY", true}},
+               {{"type", "BoxCollider"},
+                {"size", {2 * kHalfExtents.x(), 2 * kHalfExtents.y(), 2 * kHalfExtents.z()}}},
+               {{"type", "LaneDriver"}, {"power", p.power}}}}});
+    return {{"objects", objects}};
+}
+
+class EngineWorld {
+public:
+    EngineWorld() {
+        platform::registerPlatformComponents(engine_.scenes().registry());
+        engine_.scenes().registry().add<LaneDriver>("LaneDriver");
+        engine_.activateScene(
+            engine_.scenes().loader().loadJson("Bench", engineScene(), "<bench>"));
+    }
+    void frame() { engine_.runFrames(1, kFrame); }
+
+private:
+    platform::Engine engine_;
+};
+
+// The same bodies in Bullet, set up as the physics layer sets them up.
+class BareWorld {
+public:
+    BareWorld()
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          groundShape_(btVector3(100, 0.5f, 100)), carShape_(kHalfExtents) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setForceUpdateAllAabbs(false);
+        carShape_.setMargin(0.04f);
+        ground_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(
+            0.0f, nullptr, &groundShape_, btVector3(0, 0, 0)));
+        ground_->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground_->setFriction(1.0f);
+        world_.addRigidBody(ground_.get());
+        btVector3 inertia;
+        carShape_.calculateLocalInertia(kMass, inertia);
+        for (const Placement& p : placements()) {
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &carShape_, inertia));
+            body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(p.x, 0.5f, p.z)));
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            body->setLinearFactor(btVector3(0, 1, 1));
+            body->setAngularFactor(btVector3(1, 0, 1));
+            body->setDamping(damping(kDrag), damping(kAngularDrag));
+            body->setSleepingThresholds(0.1f, 0.1f);
+            body->setFlags(0);
+            body->setFriction(0.6f);
+            world_.addRigidBody(body.get());
+            bodies_.push_back(std::move(body));
+            power_.push_back(p.power);
+        }
+    }
+    ~BareWorld() {
+        for (auto& b : bodies_)
+            world_.removeRigidBody(b.get());
+        world_.removeRigidBody(ground_.get());
+    }
+    void frame() {
+        accumulator_ += static_cast<float>(kFrame);
+        while (accumulator_ + 1e-9 >= platform::Time::kFixedStep) {
+            accumulator_ -= platform::Time::kFixedStep;
+            for (std::size_t i = 0; i < bodies_.size(); ++i) {
+                btRigidBody& b = *bodies_[i];
+                if (b.getLinearVelocity().length() <= kMaxSpeed) {
+                    b.applyCentralForce(b.getWorldTransform().getBasis() *
+                                        btVector3(0, 0, power_[i]));
+                    b.activate();
+                }
+                btTransform t = b.getWorldTransform();
+                if (t.getOrigin().z() > kLaneEnd) {
+                    t.getOrigin().setZ(t.getOrigin().z() - kLaneLength);
+                    b.setWorldTransform(t);
+                    b.setInterpolationWorldTransform(t);
+                    b.activate(true);
+                }
+            }
+            world_.stepSimulation(platform::Time::kFixedStep, 0, platform::Time::kFixedStep);
+        }
+    }
+
+private:
+    static float damping(float drag) {
+        return 1.0f - std::pow(1.0f - drag * platform::Time::kFixedStep,
+                               1.0f / platform::Time::kFixedStep);
+    }
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape groundShape_;
+    btBoxShape carShape_;
+    std::unique_ptr<btRigidBody> ground_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<float> power_;
+    double accumulator_ = 0.0;
+};
+
+// Three seconds of play first, so that contacts and caches are in their steady state.
+constexpr int kWarmUpFrames = 90;
+
+void EngineLayer(benchmark::State& state) {
+    EngineWorld w;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        w.frame();
+    for (auto _ : state)
+        w.frame();
+}
+
+void BareBullet(benchmark::State& state) {
+    BareWorld w;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        w.frame();
+    for (auto _ : state)
+        w.frame();
+}
+
+void Both(benchmark::State& state) {
+    EngineWorld engine;
+    BareWorld bare;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        engine.frame();
+        bare.frame();
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{};
+    Clock::duration bareTime{};
+    long engineAllocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const long before = gAllocations.load();
+        const auto t0 = Clock::now();
+        engine.frame();
+        const auto t1 = Clock::now();
+        engineAllocations += gAllocations.load() - before;
+        bare.frame();
+        const auto t2 = Clock::now();
+        engineTime += t1 - t0;
+        bareTime += t2 - t1;
+        ++frames;
+    }
+    const double e = std::chrono::duration<double, std::micro>(engineTime).count();
+    const double b = std::chrono::duration<double, std::micro>(bareTime).count();
+    state.counters["engine_us"] = e / static_cast<double>(frames);
+    state.counters["bare_us"] = b / static_cast<double>(frames);
+    state.counters["ratio"] = e / b;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(engineAllocations) / static_cast<double>(frames);
+}
+
+BENCHMARK(EngineLayer);
+BENCHMARK(BareBullet);
+BENCHMARK(Both)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Collision.h"
+
+class btCollisionDispatcher;
+
+namespace platform {
+
+class Collider;
+class Engine;
+class Object;
+class PhysicsActor;
+
+// Turns Bullet's contact manifolds into reports (internal to the physics world). After each step
+// it lists the touching pairs, compares them with the last step's and sends what changed:
+// trigger exits, then trigger enters, then contact begins, each sorted by the serials the world
+// gave the colliders and bodies, so the order does not depend on memory addresses.
+class ContactReporter {
+public:
+    explicit ContactReporter(Engine& engine) : engine_(engine) {}
+
+    // Reads the manifolds after a step and prepares the reports.
+    void collect(btCollisionDispatcher& dispatcher);
+    // Sends the prepared reports to the live components of the objects concerned.
+    void deliver();
+    // A collider leaves the world: the trigger pairs it was in end, reported at the next step.
+    void colliderLeft(const Collider& collider);
+    // An actor leaves the world: its contact pairs end without a report.
+    void actorLeft(const PhysicsActor& actor);
+    // Sends now the exits owed because of an object about to be freed, and forgets it.
+    void forgetObject(const Object& object);
+
+private:
+    struct TriggerPair {
+        std::uint64_t lo;
+        std::uint64_t hi;
+        Collider* a;
+        Collider* b;
+    };
+    struct ContactPair {
+        std::uint64_t lo;
+        std::uint64_t hi;
+        PhysicsActor* a;
+        PhysicsActor* b;
+    };
+    struct ContactReport {
+        Object* receiver = nullptr;
+        Collision collision;
+    };
+    template <class P> static bool before(const P& x, const P& y) {
+        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+    }
+    template <class P> static bool same(const P& x, const P& y) {
+        return x.lo == y.lo && x.hi == y.hi;
+    }
+    bool wasTouching(const ContactPair& p) const;
+    // Fills a report for one side, reusing the storage of earlier reports.
+    void describe(btCollisionDispatcher& dispatcher, const PhysicsActor& self,
+                  const PhysicsActor& other);
+    void sendTrigger(Collider& self, Collider& other, bool enter);
+    void sendPair(const TriggerPair& p, bool enter);
+
+    Engine& engine_;
+    std::vector<TriggerPair> triggers_;
+    std::vector<TriggerPair> triggersNow_;
+    std::vector<TriggerPair> pendingExits_;
+    std::vector<ContactPair> contacts_;
+    std::vector<ContactPair> contactsNow_;
+    std::vector<TriggerPair> exits_;
+    std::vector<TriggerPair> enters_;
+    // The first beginCount_ entries are this step's; the rest keep their storage for reuse.
+    std::vector<ContactReport> begins_;
+    std::size_t beginCount_ = 0;
+    bool delivering_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/physics/PhysicsActor.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Object.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform {
+
+PhysicsActor::PhysicsActor(Kind k, std::uint64_t s) : kind(k), serial(s) {}
+
+PhysicsActor::~PhysicsActor() = default;
+
+PhysicsActor* PhysicsActor::of(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
+}
+
+Object& PhysicsActor::reportObject() const {
+    return kind == Kind::Body ? body->object() : colliders.front()->object();
+}
+
+bool PhysicsActor::dynamic() const {
+    return kind == Kind::Body && !body->isKinematic();
+}
+
+btRigidBody* PhysicsActor::rigidBody() const {
+    return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
+}
+
+bool PhysicsActor::mayTouch(const PhysicsActor& a, const PhysicsActor& b) {
+    // Parts of one body never meet; without a body on either side nothing is reported, as
+    // static things do not move into each other.
+    if (a.body == b.body)
+        return false;
+    if (a.isTrigger() || b.isTrigger())
+        return true;
+    return a.dynamic() || b.dynamic();
+}
+
+} // namespace platform

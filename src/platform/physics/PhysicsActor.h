@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <LinearMath/btTransform.h>
+#include <glm/glm.hpp>
+
+class btCollisionObject;
+class btCollisionShape;
+class btRigidBody;
+
+namespace platform {
+
+class Collider;
+class Object;
+class RigidBody;
+
+// One Bullet collision object of the physics world (internal to it): a rigid body with its solid
+// colliders as one shape, a static solid collider, or a trigger volume, which moves with its
+// body when it has one. Its user pointer leads back here.
+class PhysicsActor {
+public:
+    enum class Kind { Body, Static, Trigger };
+
+    PhysicsActor(Kind kind, std::uint64_t serial);
+    ~PhysicsActor();
+    PhysicsActor(const PhysicsActor&) = delete;
+    PhysicsActor& operator=(const PhysicsActor&) = delete;
+
+    static PhysicsActor* of(const btCollisionObject* object);
+
+    // The collider behind a shape index Bullet reports (-1 for a shape that is not a compound).
+    Collider* colliderAt(int index) const {
+        if (colliders.empty())
+            return nullptr;
+        return index >= 0 && static_cast<std::size_t>(index) < colliders.size()
+                   ? colliders[static_cast<std::size_t>(index)]
+                   : colliders.front();
+    }
+    // The object that receives this actor's contact reports.
+    Object& reportObject() const;
+    bool isTrigger() const { return kind == Kind::Trigger; }
+    // A dynamic body (not kinematic).
+    bool dynamic() const;
+    btRigidBody* rigidBody() const;
+    // Whether Bullet should look for contacts between two actors at all.
+    static bool mayTouch(const PhysicsActor& a, const PhysicsActor& b);
+
+    Kind kind;
+    std::uint64_t serial;
+    // Body: the component. Trigger: the body it moves with, or nullptr. Static: nullptr.
+    RigidBody* body = nullptr;
+    // Body: its solid colliders in shape order. Static and Trigger: the one collider.
+    std::vector<Collider*> colliders;
+    // Body: the trigger volumes that move with it.
+    std::vector<PhysicsActor*> triggers;
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    // Body: the centre of mass in the object's frame. Trigger with a body: its pose in the body
+    // object's frame. Static and free Trigger: the shape's pose in its object's frame.
+    btTransform offset = btTransform::getIdentity();
+    // Transform version last matched (the object's; for a body's trigger, relative to the body).
+    std::uint64_t version = 0;
+    glm::vec3 scale{1.0f};
+    // Body: each child collider's version relative to the body object, to notice moved children.
+    std::vector<std::uint64_t> childVersions;
+    glm::vec3 velocityBeforeStep{0.0f};
+    bool awakeBeforeStep = false;
+    bool inWorld = false;
+    bool rebuild = false;
+};
+
+} // namespace platform
