@@ -49,6 +49,17 @@ bool WindowEvents::takeFullscreenToggle() {
     return t;
 }
 
+void WindowEvents::cancelAll() {
+    // Their button-up or finger-up may never reach this window now.
+    platform::Input& input = engine_.input();
+    if (mouseDown_)
+        input.cancelFinger(0);
+    mouseDown_ = false;
+    for (const auto& [sdl, id] : fingers_)
+        input.cancelFinger(id);
+    fingers_.clear();
+}
+
 void WindowEvents::updateFocus() {
     engine_.setFocused(hasFocus_ && !minimised_);
 }
@@ -105,6 +116,7 @@ void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             hasFocus_ = false;
+            cancelAll();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             hasFocus_ = true;

@@ -12,7 +12,8 @@ namespace tapstop::frontend {
 
 // Turns SDL events into what the engine hears: fingers (touch and the left mouse button as
 // finger 0) in drawable pixels with the origin at the bottom left, the back key, focus, and
-// the window's own requests (close, fullscreen toggle). F3 toggles the debug overlay.
+// the window's own requests (close, fullscreen toggle). F3 toggles the debug overlay. Losing
+// focus cancels the touches in progress.
 class WindowEvents {
 public:
     struct Sizes {
@@ -32,6 +33,7 @@ public:
 private:
     int fingerFor(SDL_FingerID id, bool create);
     void updateFocus();
+    void cancelAll();
 
     platform::Engine& engine_;
     std::map<SDL_FingerID, int> fingers_;

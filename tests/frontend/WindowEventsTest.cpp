@@ -135,6 +135,21 @@ TEST_F(WindowEventsTest, FocusLossAndMinimisingUnfocusTheEngine) {
     EXPECT_TRUE(world.engine->focused());
 }
 
+TEST_F(WindowEventsTest, LosingFocusCancelsTheTouchesInProgress) {
+    send(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+    send(finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+    world.step();
+    send(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    world.step();
+    ASSERT_EQ(world.engine->input().touchCount(), 2);
+    for (const platform::Touch& t : world.engine->input().touches())
+        EXPECT_EQ(t.phase, TouchPhase::Cancelled);
+    // The button-up that comes late is no new touch.
+    send(mouse(SDL_MOUSEBUTTONUP, 100, 50));
+    world.step();
+    EXPECT_EQ(world.engine->input().touchCount(), 0);
+}
+
 TEST_F(WindowEventsTest, WindowRequestsAndTheOverlayKey) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
