@@ -112,15 +112,15 @@ void Engine::onPhysicsStep() {
 void Engine::engineCore() {
     switch (status) {
     case VehicleStatus::Running: {
-        if (!rb)
-            return;
         const glm::vec3 forward = transform().forward();
-        if (glm::length(rb->velocity()) <= maxSpeed) {
-            const float gravityFactor = engine().physics().gravity().y / kStandardGravity;
-            rb->addForce(forward * enginePower * kForceScale * gravityFactor *
-                         engine().time().fixedDeltaTime());
+        if (rb) {
+            if (glm::length(rb->velocity()) <= maxSpeed) {
+                const float gravityFactor = engine().physics().gravity().y / kStandardGravity;
+                rb->addForce(forward * enginePower * kForceScale * gravityFactor *
+                             engine().time().fixedDeltaTime());
+            }
+            rb->setRotation(StartRotation);
         }
-        rb->setRotation(StartRotation);
         const glm::vec3 p = transform().position();
         if (glm::dot(forward, position.getPointOfScore() - p) < 0.0f && !addScore) {
             addScore = true;

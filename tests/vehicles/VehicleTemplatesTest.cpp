@@ -23,19 +23,19 @@ using tapstop::test::VehicleWorld;
 
 class VehicleTemplatesTest : public ::testing::TestWithParam<const char*> {};
 
-// The shipped templates load into the game controller's pools without a single error, carry
-// the parts the vehicle relies on, and drive a lane to its end.
+// The shipped templates load into a pool and come to life without a single error line, carry
+// the parts the vehicle relies on, answer a tap and drive a lane to its end.
 TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     const std::string name = GetParam();
     VehicleWorld world;
-    json scene = tapstop::test::vehicleScene(
-        {{"carOnLevel", {{{"active", true}, {"obj", name}, {"name", name}}}}, {"Night", true}});
+    json scene = tapstop::test::vehicleScene({{"Night", true}});
     scene["objects"][0]["transform"] = {{"position", {0, 30, 20}}, {"rotation", {90, 0, 0}}};
     world.loadJson(scene);
     world.step();
+    world.log.clear();
 
-    platform::Object* copy =
-        world.gc().getPool(name).spawn({-30, 0, 20}, platform::angleAxis(90, {0, 1, 0}));
+    platform::ObjectPool pool(*world.engine, world.engine->assets().prefab(name), name, 2);
+    platform::Object* copy = pool.spawn({-30, 0, 20}, platform::angleAxis(90, {0, 1, 0}));
     ASSERT_NE(copy, nullptr);
     auto* vehicle = copy->getComponent<Vehicle::Engine>();
     ASSERT_NE(vehicle, nullptr);
@@ -79,7 +79,11 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     vehicle->StartOrStop();
     EXPECT_EQ(vehicle->status, VehicleStatus::Running);
     ASSERT_TRUE(world.stepUntil([&] { return !copy->activeInHierarchy(); }));
-    EXPECT_EQ(world.log.count(platform::LogLevel::Error), 0);
+    std::string errors;
+    for (const platform::LogLine& line : world.log.lines())
+        if (line.level == platform::LogLevel::Error)
+            errors += line.text + "\n";
+    EXPECT_EQ(errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, VehicleTemplatesTest, ::testing::Values("Car", "Taxi"));

@@ -48,11 +48,13 @@ inline json smallVehicle(const std::string& type = "Car") {
 }
 
 // The real level controller scene with no vehicle pools of its own (so the scheduler spawns
-// nothing), a ground to drive on, and the braking and crash sounds.
+// nothing), a ground to drive on, and the braking and crash sounds. It plays no catalogued level,
+// so no first-visit help dialog freezes the game.
 inline json vehicleScene(const json& controllerFields = json::object()) {
     json scene = levelScene();
     setFields(scene, kGameControllerData,
               {{"carOnLevel", json::array()}, {"brakingFx", "brake"}, {"crashFx", "crash"}});
+    setFields(scene, kLevelControllerData, {{"currentLevelName", ""}});
     setFields(scene, kGameControllerData, controllerFields);
     scene["objects"].push_back(json::parse(R"({
         "name": "Ground", "transform": {"position": [0, -0.5, 0]},
