@@ -9,8 +9,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "game/GameController.h"
+#include "levels/LevelDifficulty.h"
 #include "runner/GameSetup.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/Options.h"
@@ -75,8 +78,17 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
                                      {"frames", frames},
                                      {"seconds", engine->time().realtimeSinceStartup()},
                                      {"seed", options.seed}};
-            for (auto& [key, value] : recorder.summary().items())
-                report[key] = value;
+            const nlohmann::json summary = recorder.summary();
+            for (auto it = summary.begin(); it != summary.end(); ++it)
+                report[it.key()] = it.value();
+            // The run's own state wins over what the events said, when the scene has a run.
+            if (platform::Object* o = engine->scene().find("GameController"))
+                if (auto* gc = o->getComponent<GameController>()) {
+                    report["score"] = gc->score;
+                    report["gameTime"] = gc->gameTime;
+                    report["gameOver"] = gc->getGameOverFlag();
+                    report["difficulty"] = levelDifficultyName(gc->difficulty);
+                }
             std::cout << report.dump() << std::endl;
         }
     } catch (const platform::Error& e) {

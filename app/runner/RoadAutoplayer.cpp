@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/RectTransform.h"
 #include "runner/Autoplayer.h"
 
 namespace tapstop {
@@ -72,6 +76,11 @@ public:
         const float dt = std::max(1e-4f, engine.time().unscaledDeltaTime());
         ++frame_;
         look(scene, dt);
+        // A help dialog freezes the run: read it, then press its close button as a player would.
+        if (auto p = helpCloseButton(scene, now)) {
+            taps.push_back(*p);
+            return taps;
+        }
         if (engine.time().timeScale() == 0.0f)
             return taps;
 
@@ -116,6 +125,32 @@ public:
     }
 
 private:
+    std::optional<glm::vec2> helpCloseButton(platform::Scene& scene, double now) {
+        platform::Object* help = scene.findPath("GUI/Help");
+        if (!help || !help->activeInHierarchy())
+            return std::nullopt;
+        for (platform::Transform* t : help->transform().children()) {
+            platform::Object* close = t->object().findChild("Holder/Close");
+            if (!close || !close->activeInHierarchy() || !close->getComponent<platform::Button>())
+                continue;
+            auto* rect = close->getComponent<platform::RectTransform>();
+            auto* canvas = scene.findPath("GUI") ? scene.findPath("GUI")->getComponent<platform::Canvas>() : nullptr;
+            if (!rect || !canvas)
+                continue;
+            if (helpSeenAt_ < 0)
+                helpSeenAt_ = now;
+            if (now - helpSeenAt_ < 1.5) // time to read it
+                return std::nullopt;
+            if (now - lastHelpTap_ < 0.5)
+                return std::nullopt;
+            lastHelpTap_ = now;
+            const float s = platform::Canvas::scaleFactor(canvas->screenSize());
+            return rect->rect().center() * s;
+        }
+        helpSeenAt_ = -1;
+        return std::nullopt;
+    }
+
     void look(platform::Scene& scene, float dt) {
         for (auto& [o, s] : seen_)
             s.present = false;
@@ -196,6 +231,8 @@ private:
     // Vehicles on the road this frame in scene order, so decisions replay the same for a seed.
     std::vector<platform::Object*> order_;
     platform::Scene* lastScene_ = nullptr;
+    double helpSeenAt_ = -1;
+    double lastHelpTap_ = -10;
     int frame_ = 0;
 };
 

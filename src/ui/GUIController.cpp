@@ -13,11 +13,34 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/FieldCodec.h"
+#include "game/PrefKeys.h"
+#include "levels/LevelController.h"
+#include "platform/ads/Advertisement.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Dropdown.h"
+#include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 
 namespace {
 constexpr char kNotification[] = "Notification";
 constexpr char kAchievement[] = "Achievement";
+constexpr double kHelpOpenDelay = 1.0;
+constexpr double kHelpCloseDelay = 0.1;
+
+// Quality drop-down entries and the engine quality levels they stand for.
+constexpr int kQualityLevels[] = {0, 2, 5};
+
+int qualityEntry(int level) {
+    for (int i = 0; i < 3; ++i)
+        if (kQualityLevels[i] == level)
+            return i;
+    return -1;
+}
 } // namespace
 
 void GUIController::describe(platform::FieldTable<GUIController>& t) {
@@ -25,7 +48,17 @@ void GUIController::describe(platform::FieldTable<GUIController>& t) {
     t.field("NotificationClip", &G::NotificationClip);
     t.method("ShowNotification", &G::ShowNotification)
         .method("ShowAchievement", &G::ShowAchievement)
-        .method("ShowGameOverDialog", &G::ShowGameOverDialog);
+        .method("ShowGameOverDialog", &G::ShowGameOverDialog)
+        .method("setSoundVolume", &G::setSoundVolume)
+        .method("setMusicVolume", &G::setMusicVolume)
+        .method("ChangeQualitySettings", &G::ChangeQualitySettings)
+        .method("ResetScene", &G::ResetScene)
+        .method("LoadMainMenu", &G::LoadMainMenu)
+        .method("CloseHelpDialogBtn", &G::CloseHelpDialogBtn)
+        .method("CloseHelpDialog2Btn", &G::CloseHelpDialog2Btn)
+        .method("CloseHelpDialog3Btn", &G::CloseHelpDialog3Btn)
+        .method("slideToOptionDialog", &G::slideToOptionDialog)
+        .method("slideToPauseDialog", &G::slideToPauseDialog);
 }
 
 platform::Object* GUIController::bind(platform::Object* root, const char* path) {
@@ -46,7 +79,9 @@ void GUIController::onCreate() {
     platform::Object* gui = findActiveObject(scene(), "GUI");
     if (!gui)
         platform::Log::error("GUIController: the interface root \"GUI\" is missing");
+    overlay = bind(gui, "Overlay");
     pauseBtn = bind(gui, "PauseBtn");
+    pauseContainer = bind(gui, "Pause_GUI");
     gameOverDialog = bind(gui, "GameOverDialog");
 
     if (platform::Object* panel = bind(gui, "Notification")) {
@@ -63,11 +98,197 @@ void GUIController::onCreate() {
                 "GUIController: \"GUI/Notification/MsgHolder/mask/msg\" has no Text");
     }
 
+    if (pauseContainer) {
+        pausePos = pauseContainer->transform().position();
+        if (platform::Object* options = pauseContainer->findChild("Options")) {
+            const glm::vec3 o = options->transform().position();
+            optionPos = {2.0f * pausePos.x - o.x, o.y, o.z};
+        }
+    }
+    auto slider = [&](const char* path) -> platform::Slider* {
+        platform::Object* o = bind(gui, path);
+        return o ? o->getComponent<platform::Slider>() : nullptr;
+    };
+    soundSlider = slider("Pause_GUI/Options/SoundSlider");
+    musicSlider = slider("Pause_GUI/Options/MusicSlider");
+    if (GC && soundSlider)
+        soundSlider->setValue(GC->soundVolume);
+    if (GC && musicSlider)
+        musicSlider->setValue(GC->musicVolume);
+
     platform::Camera* camera = platform::Camera::main(scene());
     _overlayAni = camera ? camera->object().getComponent<platform::Animator>() : nullptr;
     if (!_overlayAni)
         platform::Log::error("GUIController: the main camera has no overlay Animator");
+
+    _policeman = bind(gui, "Help/Pandur");
+    _HelpDialog1 = bind(gui, "Help/Dialog_1");
+    _HelpDialog2 = bind(gui, "Help/Dialog_2");
+    _HelpDialog3 = bind(gui, "Help/Dialog_3");
+    bindHelpClose(_HelpDialog1, &GUIController::CloseHelpDialogBtn, false);
+    bindHelpClose(_HelpDialog2, &GUIController::CloseHelpDialog2Btn, false);
+    bindHelpClose(_HelpDialog3, &GUIController::CloseHelpDialog3Btn, true);
+
+    restoreQuality();
+    startAdvertisement();
 }
+
+void GUIController::bindHelpClose(platform::Object* dialog, void (GUIController::*handler)(),
+                                  bool logClick) {
+    platform::Object* close = dialog ? dialog->findChild("Holder/Close") : nullptr;
+    auto* button = close ? close->getComponent<platform::Button>() : nullptr;
+    if (!button) {
+        if (dialog)
+            platform::Log::error("GUIController: help dialog \"" + dialog->name() +
+                                 "\" has no button Holder/Close");
+        return;
+    }
+    button->addListener([this, handler, logClick] {
+        if (logClick)
+            platform::Log::info("Click");
+        (this->*handler)();
+    });
+}
+
+void GUIController::restoreQuality() {
+    platform::Preferences& prefs = engine().prefs();
+    platform::Dropdown* dropdown = nullptr;
+    if (pauseContainer)
+        if (platform::Object* o = pauseContainer->findChild("Options/Dropdown"))
+            dropdown = o->getComponent<platform::Dropdown>();
+    if (prefs.hasKey(PrefKeys::kCustomQualityLevel)) {
+        const int level = prefs.getInt(PrefKeys::kCustomQualityLevel);
+        if (const int entry = qualityEntry(level); entry >= 0 && dropdown)
+            dropdown->setValue(entry);
+        // A stored level outside the three entries is applied all the same.
+        engine().time().setQualityLevel(level);
+        return;
+    }
+    const int current = engine().time().qualityLevel();
+    if (const int entry = qualityEntry(current); entry >= 0 && dropdown)
+        dropdown->setValue(entry);
+    prefs.setInt(PrefKeys::kCustomQualityLevel, current);
+}
+
+void GUIController::startAdvertisement() {
+    platform::Advertisement* ads = engine().services().advertisement();
+    if (!ads)
+        return;
+    std::string gameId;
+    try {
+        const auto config = engine().assets().config("services.json");
+        gameId = config.at("advertisement").at("gameId").get<std::string>();
+    } catch (const std::exception& e) {
+        platform::Log::error(std::string("GUIController: no advertisement game identifier in "
+                                         "config/services.json (") +
+                             e.what() + ")");
+        return;
+    }
+    ads->initialize(gameId, false);
+}
+
+void GUIController::onStart() {
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    if (!lc)
+        return;
+    struct Help {
+        const char* level;
+        const char* key;
+        platform::Routine (GUIController::*show)();
+    };
+    static const Help kHelp[] = {
+        {"Level_01", PrefKeys::kLevel1HelpShown, &GUIController::ShowHelpDialogFirstLevel},
+        {"Level_02", PrefKeys::kLevel2HelpShown, &GUIController::ShowHelpDialogSecondLevel},
+        {"Level_03", PrefKeys::kLevel3HelpShown, &GUIController::ShowHelpDialogThirdLevel},
+    };
+    platform::Preferences& prefs = engine().prefs();
+    for (const Help& h : kHelp) {
+        if (lc->currentLevelName != h.level)
+            continue;
+        if (prefs.getInt(h.key, 0) == 0) {
+            // Stored before it opens, so leaving during the wait never shows it again.
+            prefs.setInt(h.key, 1);
+            startRoutine((this->*h.show)());
+        }
+        break;
+    }
+}
+
+platform::Routine GUIController::showHelp(platform::Object* dialog) {
+    engine().time().setTimeScale(0.0f);
+    co_await platform::WaitForRealSeconds{kHelpOpenDelay};
+    if (pauseBtn)
+        pauseBtn->setActive(false);
+    if (_overlayAni)
+        _overlayAni->play("MainCameraOverlay_GameOver");
+    if (_policeman)
+        _policeman->setActive(true);
+    if (dialog)
+        dialog->setActive(true);
+}
+
+platform::Routine GUIController::closeHelp(platform::Object* dialog) {
+    if (_overlayAni)
+        _overlayAni->play("MainCameraOverlay_Hide");
+    co_await platform::WaitForRealSeconds{kHelpCloseDelay};
+    if (_policeman)
+        _policeman->setActive(false);
+    if (dialog)
+        dialog->setActive(false);
+    if (pauseBtn)
+        pauseBtn->setActive(true);
+    engine().time().setTimeScale(1.0f);
+}
+
+platform::Routine GUIController::ShowHelpDialogFirstLevel() { return showHelp(_HelpDialog1); }
+platform::Routine GUIController::ShowHelpDialogSecondLevel() { return showHelp(_HelpDialog2); }
+platform::Routine GUIController::ShowHelpDialogThirdLevel() { return showHelp(_HelpDialog3); }
+platform::Routine GUIController::CloseHelpDialogFirstLevel() { return closeHelp(_HelpDialog1); }
+platform::Routine GUIController::CloseHelpDialogSecondLevel() { return closeHelp(_HelpDialog2); }
+platform::Routine GUIController::CloseHelpDialogThirdLevel() { return closeHelp(_HelpDialog3); }
+void GUIController::CloseHelpDialogBtn() { startRoutine(CloseHelpDialogFirstLevel()); }
+void GUIController::CloseHelpDialog2Btn() { startRoutine(CloseHelpDialogSecondLevel()); }
+void GUIController::CloseHelpDialog3Btn() { startRoutine(CloseHelpDialogThirdLevel()); }
+
+void GUIController::setSoundVolume(float vol) {
+    if (GC)
+        GC->setSoundVolume(vol);
+    if (soundSlider)
+        soundSlider->setValue(vol);
+}
+
+void GUIController::setMusicVolume(float vol) {
+    if (GC)
+        GC->setMusicVolume(vol);
+    if (musicSlider)
+        musicSlider->setValue(vol);
+}
+
+void GUIController::ChangeQualitySettings(int quality_index) {
+    if (quality_index < 0 || quality_index > 2)
+        return;
+    const int level = kQualityLevels[quality_index];
+    engine().time().setQualityLevel(level);
+    engine().prefs().setInt(PrefKeys::kCustomQualityLevel, level);
+}
+
+void GUIController::ResetScene() {
+    platform::Advertisement* ads = engine().services().advertisement();
+    if (GC && GC->gameTime > kAdvertAfterSeconds && ads && ads->isReady("")) {
+        engine().time().setTimeScale(0.0f);
+        ads->show("video", [this](platform::ShowResult r) { HandleShowAdsResult(r); });
+        return;
+    }
+    if (GC)
+        GC->resetScene();
+}
+
+void GUIController::HandleShowAdsResult(platform::ShowResult) {
+    if (GC)
+        GC->resetScene();
+}
+
+void GUIController::LoadMainMenu() { engine().scenes().loadScene("MainMenu"); }
 
 void GUIController::ShowNotification(std::string text) {
     show(kNotification, std::move(text));

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int status;
     std::string out;
     std::string err;
@@ -33,7 +33,7 @@ std::string tempDir() {
 }
 
 // Runs the real executable with the test data scenes in front of the game's own.
-Run tapstop(const std::string& args) {
+RunResult tapstop(const std::string& args) {
     static const std::string dir = tempDir();
     const std::string out = dir + "/out.txt";
     const std::string err = dir + "/err.txt";
@@ -48,7 +48,7 @@ Run tapstop(const std::string& args) {
 }
 
 TEST(RunnerTest, HeadlessRunPrintsAReport) {
-    const Run r = tapstop("--headless --scene Smoke --seconds 1 --seed 7 --report");
+    const RunResult r = tapstop("--headless --scene Smoke --seconds 1 --seed 7 --report");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto report = nlohmann::json::parse(r.out);
     EXPECT_EQ(report["scene"], "Smoke");
@@ -70,14 +70,14 @@ TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {
         {"--headless --scene Smoke --taps /nonexistent/taps.txt", "/nonexistent/taps.txt: cannot be read"},
     };
     for (const Case& c : cases) {
-        const Run r = tapstop(c.args);
+        const RunResult r = tapstop(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n  stderr: " << r.err;
     }
 }
 
 TEST(RunnerTest, HelpListsTheOptions) {
-    const Run r = tapstop("--help");
+    const RunResult r = tapstop("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--scene", "--seconds", "--seed", "--data-dir", "--taps", "--autoplay",
                                "--trace", "--report", "--screenshot", "--at", "--size"})

@@ -37,7 +37,9 @@ Object* Scene::find(std::string_view name) const {
     Object* found = nullptr;
     auto visit = [&](auto&& self, Transform* t) -> bool {
         Object& o = t->object();
-        if (!o.activeInHierarchy_ && live())
+        // Walking down from the roots, activeSelf along the way is what makes an object active;
+        // objects later in the scene count during its activation, before their own turn.
+        if (!o.activeSelf_)
             return false;
         if (o.name() == name) {
             found = &o;

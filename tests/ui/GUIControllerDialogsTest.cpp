@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "game/LevelScene.h"
+#include "platform/ads/LocalAdvertisement.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Services.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/widgets/Dropdown.h"
+#include "platform/widgets/Slider.h"
+
+namespace {
+
+using tapstop::test::json;
+using tapstop::test::LevelWorld;
+
+constexpr double kTenth = 0.1;
+
+// A level with the real interface template and a camera overlay, and no traffic.
+json dialogScene(const char* level) {
+    return json::parse(std::string(R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"},
+            {"type": "Animator", "updateMode": "UnscaledTime", "states": [
+                {"name": "MainCameraOverlay_GameOver", "clip": "C"}, {"name": "MainCameraOverlay_Hide", "clip": "C"},
+                {"name": "MainCameraOverlay_Show", "clip": "C"}], "clips": [{"name": "C", "length": 0.2, "tracks": []}]}]},
+        {"name": "GameController", "components": [
+            {"type": "GameController", "carOnLevel": [{"active": true, "obj": "TestCar", "name": "Car"}]},
+            {"type": "LevelController", "currentLevelName": ")") + level + R"("},
+            {"type": "GUIController", "NotificationClip": "notify"}]},
+        {"template": "LevelGUI", "name": "GUI"}]})");
+}
+
+class GUIDialogsTest : public ::testing::Test {
+protected:
+    void open(const char* level = "Level_01", bool firstVisit = false) {
+        if (firstVisit)
+            world.firstVisit();
+        // A restart loads the scene again by name, so it is on file and in the scene list.
+        const json scene = dialogScene(level);
+        const std::string file = std::filesystem::temp_directory_path() /
+                                 ("tapstop-dialogs-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(file) << scene.dump();
+        if (!world.engine->scenes().has("Test"))
+            world.engine->scenes().registerScene("Test", file);
+        world.loadJson(scene);
+    }
+    void tenths(int n) { world.step(n, kTenth); }
+    float timeScale() { return world.engine->time().timeScale(); }
+    bool shown(const char* path) { return world.path(path)->activeSelf(); }
+    std::string overlay() {
+        return world.find("Main Camera")->getComponent<platform::Animator>()->currentState();
+    }
+    LevelWorld world;
+};
+
+TEST_F(GUIDialogsTest, FirstVisitHelpOpensOverAFrozenRunOnceAndClosingResumes) {
+    open("Level_01", true);
+    tenths(1); // the first frame: help is stored as shown, the run freezes
+    EXPECT_EQ(world.engine->prefs().getInt("Level_1_Help_Shown"), 1);
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_FALSE(shown("GUI/Help/Dialog_1"));
+    tenths(9);
+    EXPECT_FALSE(shown("GUI/Help/Dialog_1")) << "opens one second of real time after the first frame";
+    tenths(1);
+    EXPECT_TRUE(shown("GUI/Help/Dialog_1"));
+    EXPECT_TRUE(shown("GUI/Help/Pandur"));
+    EXPECT_FALSE(shown("GUI/PauseBtn"));
+    EXPECT_EQ(overlay(), "MainCameraOverlay_GameOver");
+
+    world.gui().CloseHelpDialogBtn();
+    EXPECT_EQ(overlay(), "MainCameraOverlay_Hide");
+    EXPECT_EQ(timeScale(), 0.0f);
+    tenths(1);
+    EXPECT_FALSE(shown("GUI/Help/Dialog_1"));
+    EXPECT_TRUE(shown("GUI/PauseBtn"));
+    EXPECT_EQ(timeScale(), 1.0f);
+
+    // The next visit of the level shows no help.
+    open("Level_01");
+    tenths(15);
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_FALSE(shown("GUI/Help/Dialog_1"));
+}
+
+TEST_F(GUIDialogsTest, OnlyTheFirstThreeLevelsHaveHelp) {
+    world.firstVisit();
+    for (const char* level : {"Level_04", "Level_07"}) {
+        open(level);
+        tenths(12);
+        EXPECT_EQ(timeScale(), 1.0f) << level;
+    }
+    open("Level_02");
+    tenths(11);
+    EXPECT_TRUE(shown("GUI/Help/Dialog_2"));
+}
+
+TEST_F(GUIDialogsTest, RestartShowsTheVideoOnlyAfterMoreThanFortySecondsOfPlay) {
+    world.engine->services().setAdvertisement(std::make_unique<platform::LocalAdvertisement>(*world.engine));
+    open();
+    tenths(1);
+    ASSERT_TRUE(world.engine->services().advertisement()->isReady("")) << "initialised at creation";
+
+    world.gc().gameTime = 40.0f;
+    world.gui().ResetScene();
+    EXPECT_EQ(timeScale(), 1.0f);
+    tenths(1);
+    EXPECT_EQ(world.gc().gameTime, 0.0f) << "restarted at once: a new run";
+
+    world.gc().gameTime = 40.1f;
+    world.gui().ResetScene();
+    EXPECT_EQ(timeScale(), 0.0f) << "frozen while the video plays";
+    tenths(2);
+    EXPECT_GT(world.gc().gameTime, 40.0f) << "no restart before the video's result";
+    tenths(52); // the five-second video, then a few frames of the new run
+    EXPECT_LT(world.gc().gameTime, 0.6f) << "restarted on the video's result";
+    EXPECT_EQ(timeScale(), 1.0f);
+}
+
+TEST_F(GUIDialogsTest, QualityIsRestoredFromTheStoreAndTheDropDownStoresIt) {
+    struct Case {
+        int stored; // -1: nothing stored
+        int engineLevel;
+        int entry;
+        int applied;
+    };
+    for (const Case& c : {Case{2, 5, 1, 2}, Case{3, 5, 0, 3}, Case{-1, 5, 2, 5}}) {
+        if (c.stored < 0)
+            world.engine->prefs().deleteKey("CustomQualityLevel");
+        else
+            world.engine->prefs().setInt("CustomQualityLevel", c.stored);
+        world.engine->time().setQualityLevel(c.engineLevel);
+        open();
+        auto* dropdown = world.path("GUI/Pause_GUI/Options/Dropdown")->getComponent<platform::Dropdown>();
+        EXPECT_EQ(dropdown->value(), c.entry) << "stored " << c.stored;
+        EXPECT_EQ(world.engine->time().qualityLevel(), c.applied) << "stored " << c.stored;
+        EXPECT_EQ(world.engine->prefs().getInt("CustomQualityLevel"), c.applied) << "stored " << c.stored;
+    }
+    world.gui().ChangeQualitySettings(2);
+    EXPECT_EQ(world.engine->time().qualityLevel(), 5);
+    EXPECT_EQ(world.engine->prefs().getInt("CustomQualityLevel"), 5);
+    world.gui().ChangeQualitySettings(7);
+    EXPECT_EQ(world.engine->time().qualityLevel(), 5) << "an unknown entry does nothing";
+}
+
+TEST_F(GUIDialogsTest, SlidersShowStoredVolumesAndSetAndStoreNewOnes) {
+    world.engine->prefs().setFloat("Sound_Volume", 0.3f);
+    world.engine->prefs().setFloat("Music_Volume", 0.7f);
+    open();
+    auto* sound = world.path("GUI/Pause_GUI/Options/SoundSlider")->getComponent<platform::Slider>();
+    auto* music = world.path("GUI/Pause_GUI/Options/MusicSlider")->getComponent<platform::Slider>();
+    EXPECT_FLOAT_EQ(sound->value(), 0.3f);
+    EXPECT_FLOAT_EQ(music->value(), 0.7f);
+    sound->setValue(0.9f); // as a drag would
+    EXPECT_FLOAT_EQ(world.engine->prefs().getFloat("Sound_Volume"), 0.9f);
+    EXPECT_FLOAT_EQ(world.engine->sound().globalSoundsVolume(), 0.9f);
+    world.gui().setMusicVolume(0.2f);
+    EXPECT_FLOAT_EQ(music->value(), 0.2f);
+    EXPECT_FLOAT_EQ(world.engine->prefs().getFloat("Music_Volume"), 0.2f);
+    EXPECT_FLOAT_EQ(world.engine->sound().globalMusicVolume(), 0.2f);
+}
+
+} // namespace
