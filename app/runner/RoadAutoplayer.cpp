@@ -84,12 +84,17 @@ public:
         if (engine.time().timeScale() == 0.0f)
             return taps;
 
+        platform::Object* gui = scene.findPath("GUI");
+        platform::Canvas* canvas = gui ? gui->getComponent<platform::Canvas>() : nullptr;
         const glm::vec2 screen(static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
         auto tapOn = [&](platform::Object* o, Seen& s) {
             if (now - s.lastTap < kTapCooldown)
                 return false;
             const glm::vec3 p = camera->worldToScreenPoint(s.position + glm::vec3(0, 0.8f, 0), screen);
             if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y)
+                return false;
+            // A tap on the interface would press a button (pause), not the vehicle.
+            if (canvas && canvas->hitTest({p.x, p.y}))
                 return false;
             s.lastTap = now;
             taps.push_back({p.x, p.y});
@@ -102,7 +107,7 @@ public:
             Seen& a = seen_[o];
             if (a.speed < 0.5f || a.heldByMe || a.ignoresTaps)
                 continue;
-            if (danger(o, a, a.speed) && tapOn(o, a)) {
+            if (danger(o, a, a.speed) && !followerTooClose(o, a) && tapOn(o, a)) {
                 a.heldByMe = true;
                 a.heldSince = now;
             }
@@ -181,6 +186,22 @@ private:
             s.frame = frame_;
             order_.push_back(o);
         }
+    }
+
+    // A vehicle stops dead when tapped: with another one close behind, stopping it causes the crash.
+    bool followerTooClose(platform::Object* o, const Seen& a) {
+        for (platform::Object* other : order_) {
+            if (other == o)
+                continue;
+            const Seen& b = seen_[other];
+            const glm::vec3 rel = a.position - b.position;
+            const float behind = glm::dot(glm::vec3(rel.x, 0, rel.z), b.heading);
+            const float side = std::abs(b.heading.x * rel.z - b.heading.z * rel.x);
+            if (glm::dot(a.heading, b.heading) > 0.9f && side < 1.5f && behind > 0 &&
+                behind - kVehicleLength < 1.5f + b.speed * 0.6f && !b.heldByMe)
+                return true;
+        }
+        return false;
     }
 
     // Whether vehicle `o`, moving at `speed`, would meet another vehicle.
