@@ -43,11 +43,17 @@ void RunRecorder::record(std::string_view event, const nlohmann::json& data) {
         gameOver_ = false;
         gameTime_ = 0.0;
     }
+    write(event, data, engine_.time().realtimeSinceStartup(), engine_.time().frameCount());
+}
+
+void RunRecorder::recordForNextFrame(std::string_view event, const nlohmann::json& data) {
+    write(event, data, engine_.clock().now(), engine_.time().frameCount() + 1);
+}
+
+void RunRecorder::write(std::string_view event, const nlohmann::json& data, double t, std::int64_t frame) {
     if (!trace_.is_open())
         return;
-    nlohmann::json line = {{"t", engine_.time().realtimeSinceStartup()},
-                           {"frame", engine_.time().frameCount()},
-                           {"ev", event}};
+    nlohmann::json line = {{"t", t}, {"frame", frame}, {"ev", event}};
     for (auto it = data.begin(); it != data.end(); ++it)
         line[it.key()] = it.value();
     trace_ << line.dump() << '\n';

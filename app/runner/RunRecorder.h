@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -27,11 +28,16 @@ public:
     RunRecorder& operator=(const RunRecorder&) = delete;
 
     void record(std::string_view event, const nlohmann::json& data);
+    // For what the runner does between frames (a touch it begins): stamped with the frame about to
+    // run, in which the game sees it.
+    void recordForNextFrame(std::string_view event, const nlohmann::json& data);
     // The game's part of the report: score, gameOver, gameTime, spawned, crashes, difficulty,
     // unlocked.
     nlohmann::json summary() const;
 
 private:
+    void write(std::string_view event, const nlohmann::json& data, double t, std::int64_t frame);
+
     platform::Engine& engine_;
     std::ofstream trace_;
     platform::SubscriptionId sceneSubscription_ = 0;

@@ -22,7 +22,7 @@ void TouchFeeder::tap(glm::vec2 position) {
     const int finger = nextFinger_++;
     engine_.input().pressFinger(finger, position);
     down_.push_back({finger, position});
-    recorder_.record("touch", {{"x", position.x}, {"y", position.y}});
+    recorder_.recordForNextFrame("touch", {{"x", position.x}, {"y", position.y}});
 }
 
 void TouchFeeder::beforeFrame() {

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +57,94 @@ TEST(RunnerTest, HeadlessRunPrintsAReport) {
     EXPECT_EQ(report["frames"], 30);
     EXPECT_NEAR(report["seconds"].get<double>(), 1.0, 1e-6);
     EXPECT_EQ(report["seed"], 7);
+}
+
+std::vector<nlohmann::json> readTrace(const std::string& path) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+// TapRun: two lanes side by side along +z, and a camera straight above the start of lane 0, so a
+// tap in the middle of the screen lands on a vehicle just placed there.
+TEST(RunnerTest, ScriptedTapsStopAndReleaseAVehicleAndTheTraceTellsTheRun) {
+    const std::string dir = tempDir();
+    {
+        std::ofstream taps(dir + "/taps.txt");
+        taps << "# stop the car at the start of lane 0, then let it go\n0.1 640 360\n1.0 640 360\n";
+    }
+    const RunResult r = tapstop("--headless --scene TapRun --seconds 8 --seed 3 --report --taps '" + dir +
+                                "/taps.txt' --trace '" + dir + "/run.jsonl'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto events = readTrace(dir + "/run.jsonl");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["ev"], "scene");
+    EXPECT_EQ(events[0]["name"], "TapRun");
+
+    std::vector<nlohmann::json> touches, spawns, jobs, scores;
+    std::map<int, std::vector<std::string>> statuses;
+    std::map<int, int> laneOf;
+    for (const auto& e : events) {
+        ASSERT_TRUE(e.contains("t") && e.contains("frame")) << e;
+        const std::string ev = e["ev"];
+        if (ev == "touch")
+            touches.push_back(e);
+        else if (ev == "spawn") {
+            spawns.push_back(e);
+            laneOf[e["id"]] = e["lane"];
+        } else if (ev == "job")
+            jobs.push_back(e);
+        else if (ev == "score")
+            scores.push_back(e);
+        else if (ev == "status")
+            statuses[e["id"]].push_back(e["status"]);
+    }
+    ASSERT_GE(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0]["name"], "Double");
+    const double wait = jobs[1]["wait"];
+    EXPECT_GE(wait, 4.0);
+    EXPECT_LE(wait, 6.0);
+
+    ASSERT_GE(spawns.size(), 2u);
+    EXPECT_NE(spawns[0]["lane"], spawns[1]["lane"]);
+    const int tapped = laneOf[spawns[0]["id"]] == 0 ? spawns[0]["id"].get<int>() : spawns[1]["id"].get<int>();
+    const int other = spawns[0]["id"] == tapped ? spawns[1]["id"].get<int>() : spawns[0]["id"].get<int>();
+    EXPECT_EQ(statuses[tapped], (std::vector<std::string>{"Running", "Stop", "Running", "Finish"}));
+    EXPECT_EQ(statuses[other], (std::vector<std::string>{"Running", "Finish"}));
+
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0]["x"], 640.0);
+    EXPECT_EQ(touches[0]["y"], 360.0);
+    EXPECT_GE(touches[0]["t"].get<double>(), 0.1 - 1e-9) << "not before its time";
+    EXPECT_LT(touches[0]["t"].get<double>(), 0.1 + 1.0 / 30);
+
+    ASSERT_GE(scores.size(), 2u);
+    EXPECT_EQ(scores[0]["score"], 100);
+    EXPECT_EQ(scores[1]["score"], 200);
+
+    const auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["score"], scores.back()["score"]);
+    EXPECT_EQ(report["gameOver"], false);
+    EXPECT_EQ(report["crashes"], 0);
+    EXPECT_EQ(report["spawned"], spawns.size());
+    EXPECT_EQ(report["difficulty"], "Easy");
+}
+
+// The autoplayer keeps the first level going: a regression here means vehicles, spawning or taps
+// changed under it.
+TEST(RunnerTest, AutoplaySurvivesFiveMinutesOfTheFirstLevel) {
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        const RunResult r = tapstop("--headless --scene Level_01 --seconds 305 --autoplay --report --seed " +
+                                    std::to_string(seed));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["gameOver"], false);
+        EXPECT_GE(report["gameTime"].get<double>(), 300.0);
+        EXPECT_GT(report["score"].get<int>(), 10000);
+    }
 }
 
 TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {

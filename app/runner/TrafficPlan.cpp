@@ -1,0 +1,255 @@
+#include "runner/TrafficPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include <glm/geometric.hpp>
+
+namespace tapstop {
+
+namespace {
+
+// Sizes of the largest vehicle, with room to spare.
+constexpr float kHalfLength = 2.2f;
+constexpr float kHalfWidth = 0.95f;
+constexpr float kClearance = 0.4f;
+// How vehicles pull away: quick when working out when one arrives, slow when working out when it
+// has gone, so the guesses err on the side of a gap.
+constexpr float kFastAcceleration = 12.5f;
+constexpr float kSlowAcceleration = 9.0f;
+constexpr float kTopSpeed = 15.5f;
+constexpr float kReleaseDelay = 0.07f; // a let-go vehicle starts in the next frame
+constexpr float kTimeMargin = 0.45f;   // seconds kept between two vehicles through one place
+constexpr float kParallel = 0.3f;      // below this sine two paths count as the same road
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// How far from where two paths meet a vehicle on one starts to touch a vehicle on the other.
+float reachAcross(float sine) { return kHalfLength + kHalfWidth / std::abs(sine) + kClearance; }
+
+// Time to cover `distance` from `speed`, speeding up at `acceleration` to the top speed.
+float travelTime(float distance, float speed, float acceleration) {
+    if (distance <= 0.0f)
+        return 0.0f;
+    speed = std::max(speed, 0.0f);
+    if (speed >= kTopSpeed)
+        return distance / speed;
+    const float toTop = (kTopSpeed * kTopSpeed - speed * speed) / (2.0f * acceleration);
+    if (distance <= toTop)
+        return (std::sqrt(speed * speed + 2.0f * acceleration * distance) - speed) / acceleration;
+    return (kTopSpeed - speed) / acceleration + (distance - toTop) / kTopSpeed;
+}
+
+// Distance a moving vehicle still covers after the decision to stop it: the frame in which the tap
+// lands, and a little more.
+float stoppingDistance(float speed) { return 0.4f + speed * 0.05f; }
+// Closer than this to a crossing, stop now: the next look may be too late.
+float decisionDistance(float speed) { return stoppingDistance(speed) + speed * 0.05f; }
+
+struct Window {
+    float from = kInfinity;
+    float to = kInfinity;
+    bool exists() const { return from < kInfinity; }
+};
+
+bool overlap(Window a, Window b) {
+    return a.exists() && b.exists() && a.from < b.to + kTimeMargin && b.from < a.to + kTimeMargin;
+}
+
+} // namespace
+
+void TrafficPlan::findRegions(const std::vector<RoadVehicle>& road) {
+    regions_.clear();
+    for (std::size_t a = 0; a < road.size(); ++a)
+        for (std::size_t b = a + 1; b < road.size(); ++b) {
+            const RoadVehicle& va = road[a];
+            const RoadVehicle& vb = road[b];
+            const float sine = cross(va.heading, vb.heading);
+            if (std::abs(sine) < kParallel)
+                continue;
+            const glm::vec2 d = vb.position - va.position;
+            const float alongA = cross(d, vb.heading) / sine;
+            const float alongB = cross(d, va.heading) / sine;
+            const float reach = reachAcross(sine);
+            Region r{a, b, alongA - reach, alongA + reach, alongB - reach, alongB + reach};
+            // Once either vehicle is through, the two can no longer meet there.
+            if (r.exitA > 0.0f && r.exitB > 0.0f)
+                regions_.push_back(r);
+        }
+}
+
+void TrafficPlan::learnPaths(const std::vector<RoadVehicle>& road) {
+    for (const RoadVehicle& v : road) {
+        bool known = false;
+        for (const Path& p : paths_)
+            known = known || (glm::dot(p.heading, v.heading) > 0.95f &&
+                              std::abs(cross(p.heading, v.position - p.point)) < 0.8f);
+        if (!known)
+            paths_.push_back({v.position, v.heading});
+    }
+}
+
+float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
+    float first = kInfinity;
+    inside = false;
+    for (const Path& p : paths_) {
+        const float sine = cross(v.heading, p.heading);
+        if (std::abs(sine) < kParallel)
+            continue;
+        const float along = cross(p.point - v.position, p.heading) / sine;
+        const float enter = along - reachAcross(sine), exit = along + reachAcross(sine);
+        if (exit <= 0.0f)
+            continue;
+        first = std::min(first, enter);
+        inside = inside || enter <= 0.0f;
+    }
+    return first;
+}
+
+std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road) {
+    learnPaths(road);
+    findRegions(road);
+    choice_.assign(road.size(), Choice::Open);
+    // Holds that keeping distance adds can change what the crossings allow; a few rounds settle it.
+    std::vector<Choice> fixed(road.size(), Choice::Open);
+    for (int round = 0; round < 4; ++round) {
+        choice_ = fixed;
+        decideCrossings(road);
+        keepDistances(road);
+        bool changed = false;
+        for (std::size_t i = 0; i < road.size(); ++i)
+            if (choice_[i] == Choice::Hold && fixed[i] != Choice::Hold) {
+                fixed[i] = Choice::Hold;
+                changed = true;
+            }
+        if (!changed)
+            break;
+    }
+    std::vector<bool> stop(road.size());
+    for (std::size_t i = 0; i < road.size(); ++i)
+        stop[i] = choice_[i] == Choice::Hold;
+    return stop;
+}
+
+void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
+    const std::size_t n = road.size();
+    // Where each would stop: short of the first path it crosses, so that it blocks none.
+    std::vector<float> firstEnter(n, kInfinity);
+    std::vector<bool> inside(n, false);
+    std::vector<bool> crosses(n, false);
+    for (const Region& r : regions_)
+        crosses[r.a] = crosses[r.b] = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        bool in = false;
+        if (crosses[i])
+            firstEnter[i] = firstCrossing(road[i], in);
+        inside[i] = in;
+    }
+
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i) {
+        const RoadVehicle& v = road[i];
+        if (choice_[i] != Choice::Open || firstEnter[i] == kInfinity)
+            continue;
+        if (v.standing && v.ignoresTaps)
+            choice_[i] = Choice::Hold;
+        else if (!v.standing && (v.ignoresTaps || firstEnter[i] < stoppingDistance(v.speed)))
+            choice_[i] = Choice::Go; // cannot be stopped short of the crossing: the others give way
+        else
+            order.push_back(i);
+    }
+    // Standing in a crossing blocks it, so those choose first; the rest by who would arrive first.
+    auto key = [&](std::size_t i) {
+        if (inside[i] && road[i].standing)
+            return -1.0f;
+        const float speed = road[i].standing ? 0.0f : road[i].speed;
+        return (road[i].standing ? kReleaseDelay : 0.0f) + travelTime(firstEnter[i], speed, kFastAcceleration);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
+
+    for (std::size_t i : order) {
+        const RoadVehicle& v = road[i];
+        if (!conflicts(road, i))
+            choice_[i] = Choice::Go;
+        else if (v.standing || firstEnter[i] <= decisionDistance(v.speed))
+            choice_[i] = Choice::Hold;
+        else
+            choice_[i] = Choice::Defer; // stopped later, short of the crossing, if still needed
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (choice_[i] == Choice::Open && road[i].standing && firstEnter[i] == kInfinity)
+            choice_[i] = Choice::Go;
+}
+
+// Whether vehicle i, driving on, would share a crossing with one that has already chosen.
+bool TrafficPlan::conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const {
+    // When vehicle k occupies region r, going by its choice.
+    auto window = [&](std::size_t k, const Region& r, Choice c) {
+        const RoadVehicle& v = road[k];
+        const float enter = r.enter(k), exit = r.exit(k);
+        if (c == Choice::Hold)
+            return enter <= 0.0f && exit > 0.0f ? Window{0.0f, kInfinity} : Window{};
+        if (c != Choice::Go)
+            return Window{};
+        const float delay = v.standing ? kReleaseDelay : 0.0f;
+        const float speed = v.standing ? 0.0f : v.speed;
+        return Window{delay + travelTime(enter, speed, kFastAcceleration),
+                      delay + travelTime(exit, speed, kSlowAcceleration)};
+    };
+    for (const Region& r : regions_) {
+        if (r.a != i && r.b != i)
+            continue;
+        const std::size_t other = r.other(i);
+        if (overlap(window(i, r, Choice::Go), window(other, r, choice_[other])))
+            return true;
+    }
+    return false;
+}
+
+// No vehicle may close on the one ahead in its lane faster than it can be stopped behind it.
+void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
+    const std::size_t n = road.size();
+    std::vector<std::size_t> leader(n, n);
+    std::vector<float> gap(n, kInfinity);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i == j || glm::dot(road[i].heading, road[j].heading) < 0.9f)
+                continue;
+            const glm::vec2 rel = road[j].position - road[i].position;
+            const float ahead = glm::dot(rel, road[i].heading);
+            if (ahead <= 0.0f || std::abs(cross(road[i].heading, rel)) > 1.5f)
+                continue;
+            if (ahead - 2.0f * kHalfLength < gap[i]) {
+                gap[i] = ahead - 2.0f * kHalfLength;
+                leader[i] = j;
+            }
+        }
+    // Holds spread backwards along a queue; each pass reaches one vehicle further.
+    for (std::size_t pass = 0; pass < n; ++pass) {
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t l = leader[i];
+            if (l == n || choice_[i] == Choice::Hold)
+                continue;
+            const RoadVehicle& v = road[i];
+            const bool leaderHeld = choice_[l] == Choice::Hold;
+            const float leaderSpeed = leaderHeld || road[l].standing ? 0.0f : road[l].speed;
+            bool hold;
+            if (v.standing)
+                hold = leaderHeld || gap[i] < 2.0f || (leaderSpeed < 1.5f && gap[i] < 3.5f);
+            else
+                hold = gap[i] < 1.0f + std::max(0.0f, v.speed - leaderSpeed) * 0.4f + v.speed * 0.08f;
+            if (hold && !v.ignoresTaps) {
+                choice_[i] = Choice::Hold;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+}
+
+} // namespace tapstop

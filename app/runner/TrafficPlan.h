@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace tapstop {
+
+// One vehicle as a player sees it from above: where it is, which way it faces, how fast it goes.
+struct RoadVehicle {
+    glm::vec2 position{0.0f}; // on the ground plane (world x, z)
+    glm::vec2 heading{0.0f, 1.0f}; // unit length
+    float speed = 0.0f;
+    bool standing = false;    // held still (seen not to move for a while)
+    bool ignoresTaps = false; // keeps going whatever the player does
+};
+
+// Decides which vehicles should stand and which should drive, so that no two meet where their paths
+// cross and none runs into the back of another. Vehicles stop dead when tapped and pull away from
+// rest when tapped again; the plan relies on both.
+class TrafficPlan {
+public:
+    // One answer per vehicle, in the same order: true when it should be standing.
+    std::vector<bool> decide(const std::vector<RoadVehicle>& road);
+
+private:
+    // Where two crossing paths meet: the stretch of each path on which its vehicle would touch a
+    // vehicle of the other path, as distances ahead of each vehicle.
+    struct Region {
+        std::size_t a = 0, b = 0;
+        float enterA = 0, exitA = 0, enterB = 0, exitB = 0;
+
+        std::size_t other(std::size_t i) const { return i == a ? b : a; }
+        float enter(std::size_t i) const { return i == a ? enterA : enterB; }
+        float exit(std::size_t i) const { return i == a ? exitA : exitB; }
+    };
+    enum class Choice { Open, Go, Hold, Defer };
+
+    void findRegions(const std::vector<RoadVehicle>& road);
+    void decideCrossings(const std::vector<RoadVehicle>& road);
+    bool conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const;
+    void keepDistances(const std::vector<RoadVehicle>& road);
+
+    // A straight path some vehicle has been seen on: what a player learns of the road's layout.
+    struct Path {
+        glm::vec2 point{0.0f};
+        glm::vec2 heading{0.0f, 1.0f};
+    };
+    void learnPaths(const std::vector<RoadVehicle>& road);
+    // Distance ahead of vehicle i to the first path it crosses that it has not yet left behind,
+    // and whether it stands on one.
+    float firstCrossing(const RoadVehicle& v, bool& inside) const;
+
+    std::vector<Path> paths_;
+    std::vector<Region> regions_;
+    std::vector<Choice> choice_;
+};
+
+} // namespace tapstop
