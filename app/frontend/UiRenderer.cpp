@@ -98,6 +98,8 @@ void UiRenderer::visit(const platform::Canvas& canvas, platform::Object& o,
             clip = clip ? intersect(*clip, c.rect) : c.rect;
     if (alpha > 0.0f) {
         batch_.setClip(clip);
+        const glm::vec2 own = layout.childScale();
+        objectScale_ = std::max(0.0f, std::min(std::abs(own.x), std::abs(own.y)));
         drawObject(o, scaled(layout.rect(), scale_), alpha);
     }
     for (const platform::ScrollRect* s : o.getComponents<platform::ScrollRect>())
@@ -112,7 +114,7 @@ void UiRenderer::drawLabel(const std::string& text, const Rect& box, float fontS
     if (text.empty() || color.w <= 0.0f)
         return;
     TextStyle style;
-    style.pixelSize = fontSize * scale_;
+    style.pixelSize = fontSize * scale_ * objectScale_;
     style.bold = bold;
     style.alignment = alignment;
     style.wrap = wrap;
@@ -134,8 +136,8 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
                 color = glm::vec4(glm::vec3(color) * 0.78f, color.w);
                 r = shrink(px, 0.96f);
             }
-            batch_.rect(r, faded(color, alpha), image->cornerRadius * scale_,
-                        image->outlineWidth * scale_, faded(image->outlineColor, alpha));
+            batch_.rect(r, faded(color, alpha), image->cornerRadius * scale_ * objectScale_,
+                        image->outlineWidth * scale_ * objectScale_, faded(image->outlineColor, alpha));
         } else if (const auto* text = dynamic_cast<const platform::Text*>(component.get())) {
             drawLabel(text->text, px, text->fontSize, text->bold, text->alignment,
                       faded(text->color, alpha));
@@ -174,7 +176,7 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
                       {px.x + px.w - px.h, px.y, px.h, px.h}, dropdown->fontSize * 0.6f, false,
                       platform::TextAlignment::MiddleCenter, color, false);
             if (dropdown->isOpen())
-                openLists_.push_back({dropdown, alpha, scale_});
+                openLists_.push_back({dropdown, alpha, scale_, objectScale_});
         } else if (const auto* bar = dynamic_cast<const platform::Scrollbar*>(component.get())) {
             if (!o.getComponent<platform::Image>())
                 batch_.rect(px, faded({0.0f, 0.0f, 0.0f, 0.25f}, alpha),
@@ -189,6 +191,7 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
 
 void UiRenderer::drawOpenList(const OpenList& list) {
     scale_ = list.scale;
+    objectScale_ = list.objectScale;
     const platform::Dropdown& d = *list.dropdown;
     const auto* image = d.object().getComponent<platform::Image>();
     const glm::vec4 background = image ? image->color : glm::vec4(1.0f);

@@ -32,6 +32,7 @@ private:
         platform::Dropdown* dropdown;
         float alpha;
         float scale;
+        float objectScale;
     };
     struct Clip {
         const platform::Object* content;
@@ -48,6 +49,9 @@ private:
     TextRenderer& text_;
     UiBatch batch_;
     float scale_ = 1.0f; // pixels per reference unit of the canvas being drawn
+    // What the scales of the object being drawn and of its parents do to its text, corners and
+    // outlines: a dialog built small and shown scaled up draws its labels large too.
+    float objectScale_ = 1.0f;
     std::vector<OpenList> openLists_;
     std::vector<Clip> clips_;
 };
