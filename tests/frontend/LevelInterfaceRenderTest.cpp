@@ -29,8 +29,10 @@ protected:
             return;
         world.loadJson(levelScene(), "Level_01");
         world.stepSeconds(1.0);
+        render(world, kWidth, kHeight);
     }
-    // Drawing sets the screen to the picture's size, so touches come in its pixels too.
+    // Drawing (done once at set-up) sets the screen to the picture's size, so touches come in its
+    // pixels too.
     void tap(glm::vec2 reference) {
         const glm::vec2 p = reference * 0.5f;
         world.engine->input().pressFinger(0, p);
@@ -58,6 +60,15 @@ TEST_F(LevelInterfaceRenderTest, ThePauseButtonOpensThePauseDialogOverTheDimmedR
     EXPECT_TRUE(isRed(at(470, 160))) << glm::to_string(at(470, 160)) << " main menu button";
     EXPECT_TRUE(isPanel(at(410, 360))) << glm::to_string(at(410, 360)) << " dialog panel";
     EXPECT_LT(brightness(at(1240, 200)), groundBefore) << "the scene behind is dimmed";
+}
+
+TEST_F(LevelInterfaceRenderTest, OptionsTakeThePlaceOfThePauseDialog) {
+    tap(kPauseButton);
+    world.stepSeconds(1.0);
+    tap({470, 360});
+    world.stepSeconds(1.5);
+    render(world, kWidth, kHeight);
+    EXPECT_FALSE(isGreen(at(470, 460))) << "the pause dialog has gone";
 }
 
 TEST_F(LevelInterfaceRenderTest, AGameOverShowsTheGameOverDialog) {

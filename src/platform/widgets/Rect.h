@@ -11,9 +11,10 @@ struct Rect {
     float w = 0.0f;
     float h = 0.0f;
 
-    // Edges included, so a touch on the border of a button still counts.
+    // Edges included, so a touch on the border of a button still counts; a rect with no area (a
+    // panel scaled to nothing while hidden) holds no point at all.
     bool contains(glm::vec2 p) const {
-        return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+        return w > 0.0f && h > 0.0f && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
     }
     glm::vec2 min() const { return {x, y}; }
     glm::vec2 max() const { return {x + w, y + h}; }

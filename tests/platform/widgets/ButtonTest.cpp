@@ -9,6 +9,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/CanvasGroup.h"
 #include "platform/widgets/Image.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/WidgetWorld.h"
 
 namespace {
@@ -83,6 +84,16 @@ TEST(ButtonTest, ClicksOnlyForATouchThatBeginsAndEndsOnIt) {
          [](WidgetWorld& w) {
              w.path("GUI/Cover")->setActive(true);
              w.get<platform::Image>("GUI/Cover").raycastTarget = false;
+         },
+         onRight, onRight, 1},
+        {"on the point to which a cover shrunk to nothing has collapsed",
+         [](WidgetWorld& w) {
+             platform::Object& cover = *w.path("GUI/Cover");
+             cover.setActive(true);
+             auto& rect = w.get<platform::RectTransform>("GUI/Cover");
+             rect.pivot = {0.5f, 0.5f};
+             rect.anchoredPosition = {250, 150};
+             cover.transform().setLocalScale(glm::vec3(0.0f));
          },
          onRight, onRight, 1},
         {"under a cover in a group that lets touches through",
