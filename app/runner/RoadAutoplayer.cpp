@@ -84,11 +84,13 @@ public:
             const glm::vec2 heading = glm::length(glm::vec2(f.x, f.z)) > 1e-4f
                                           ? glm::normalize(glm::vec2(f.x, f.z))
                                           : glm::vec2(0.0f, 1.0f);
+            const bool standing = s.stillFrames >= kStandingFrames;
             road.push_back({{s.position.x, s.position.z},
                             heading,
                             s.speed,
-                            s.stillFrames >= kStandingFrames,
-                            s.ignoresTaps});
+                            standing,
+                            s.ignoresTaps,
+                            s.tappedToStop && !standing && now - s.lastTap < kTapCooldown});
         }
         const std::vector<bool> stop = plan_.decide(road);
         const glm::vec2 screen(static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));

@@ -59,6 +59,19 @@ bool overlap(Window a, Window b) {
     return a.exists() && b.exists() && a.from < b.to + kTimeMargin && b.from < a.to + kTimeMargin;
 }
 
+// When a vehicle would be on the stretch from `enter` to `exit` ahead of it, driving on (pulling
+// away first, if it stands).
+Window drivingThrough(const RoadVehicle& v, float enter, float exit) {
+    const float delay = v.standing ? kReleaseDelay : 0.0f;
+    const float speed = v.standing ? 0.0f : v.speed;
+    return {delay + travelTime(enter, speed, kFastAcceleration), delay + travelTime(exit, speed, kSlowAcceleration)};
+}
+
+// A vehicle held still occupies the stretch for good if it stands on it, and never otherwise.
+Window standingIn(float enter, float exit) {
+    return enter <= 0.0f && exit > 0.0f ? Window{0.0f, kInfinity} : Window{};
+}
+
 } // namespace
 
 void TrafficPlan::findRegions(const std::vector<RoadVehicle>& road) {
@@ -115,6 +128,9 @@ std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road) {
     choice_.assign(road.size(), Choice::Open);
     // Holds that keeping distance adds can change what the crossings allow; a few rounds settle it.
     std::vector<Choice> fixed(road.size(), Choice::Open);
+    for (std::size_t i = 0; i < road.size(); ++i)
+        if (road[i].stopping)
+            fixed[i] = Choice::Hold;
     for (int round = 0; round < 4; ++round) {
         choice_ = fixed;
         decideCrossings(road);
@@ -139,9 +155,19 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
     // Where each would stop: short of the first path it crosses, so that it blocks none.
     std::vector<float> firstEnter(n, kInfinity);
     std::vector<bool> inside(n, false);
+    // Where it would first meet another vehicle if both go on as they are: a vehicle too close to
+    // that place to stop short of it must go on.
+    std::vector<float> firstMeeting(n, kInfinity);
     std::vector<bool> crosses(n, false);
     for (const Region& r : regions_)
-        crosses[r.a] = crosses[r.b] = true;
+        for (std::size_t i : {r.a, r.b}) {
+            crosses[i] = true;
+            const std::size_t k = r.other(i);
+            const Window theirs = road[k].standing || road[k].stopping ? standingIn(r.enter(k), r.exit(k))
+                                                   : drivingThrough(road[k], r.enter(k), r.exit(k));
+            if (overlap(drivingThrough(road[i], r.enter(i), r.exit(i)), theirs))
+                firstMeeting[i] = std::min(firstMeeting[i], r.enter(i));
+        }
     for (std::size_t i = 0; i < n; ++i) {
         bool in = false;
         if (crosses[i])
@@ -156,7 +182,7 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
             continue;
         if (v.standing && v.ignoresTaps)
             choice_[i] = Choice::Hold;
-        else if (!v.standing && (v.ignoresTaps || firstEnter[i] < stoppingDistance(v.speed)))
+        else if (!v.standing && (v.ignoresTaps || firstMeeting[i] < stoppingDistance(v.speed)))
             choice_[i] = Choice::Go; // cannot be stopped short of the crossing: the others give way
         else
             order.push_back(i);
@@ -186,24 +212,14 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
 
 // Whether vehicle i, driving on, would share a crossing with one that has already chosen.
 bool TrafficPlan::conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const {
-    // When vehicle k occupies region r, going by its choice.
-    auto window = [&](std::size_t k, const Region& r, Choice c) {
-        const RoadVehicle& v = road[k];
-        const float enter = r.enter(k), exit = r.exit(k);
-        if (c == Choice::Hold)
-            return enter <= 0.0f && exit > 0.0f ? Window{0.0f, kInfinity} : Window{};
-        if (c != Choice::Go)
-            return Window{};
-        const float delay = v.standing ? kReleaseDelay : 0.0f;
-        const float speed = v.standing ? 0.0f : v.speed;
-        return Window{delay + travelTime(enter, speed, kFastAcceleration),
-                      delay + travelTime(exit, speed, kSlowAcceleration)};
-    };
     for (const Region& r : regions_) {
         if (r.a != i && r.b != i)
             continue;
-        const std::size_t other = r.other(i);
-        if (overlap(window(i, r, Choice::Go), window(other, r, choice_[other])))
+        const std::size_t k = r.other(i);
+        const Window theirs = choice_[k] == Choice::Go     ? drivingThrough(road[k], r.enter(k), r.exit(k))
+                              : choice_[k] == Choice::Hold ? standingIn(r.enter(k), r.exit(k))
+                                                           : Window{};
+        if (overlap(drivingThrough(road[i], r.enter(i), r.exit(i)), theirs))
             return true;
     }
     return false;
@@ -236,7 +252,7 @@ void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
                 continue;
             const RoadVehicle& v = road[i];
             const bool leaderHeld = choice_[l] == Choice::Hold;
-            const float leaderSpeed = leaderHeld || road[l].standing ? 0.0f : road[l].speed;
+            const float leaderSpeed = leaderHeld || road[l].standing || road[l].stopping ? 0.0f : road[l].speed;
             bool hold;
             if (v.standing)
                 hold = leaderHeld || gap[i] < 2.0f || (leaderSpeed < 1.5f && gap[i] < 3.5f);

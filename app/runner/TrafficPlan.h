@@ -14,6 +14,7 @@ struct RoadVehicle {
     float speed = 0.0f;
     bool standing = false;    // held still (seen not to move for a while)
     bool ignoresTaps = false; // keeps going whatever the player does
+    bool stopping = false;    // tapped to stop: it stands from the next frame, though it still moves now
 };
 
 // Decides which vehicles should stand and which should drive, so that no two meet where their paths

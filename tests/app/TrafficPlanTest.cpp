@@ -52,6 +52,24 @@ TEST(TrafficPlanTest, AVehicleStopsShortOfTheFirstLaneItCrosses) {
     EXPECT_EQ(plan.decide({eastbound(-7.1f, 15.0f), northbound(-6.0f, 15.0f)}), (std::vector<bool>{true, false}));
 }
 
+TEST(TrafficPlanTest, ALaneFirstSeenLateDoesNotLetAVehicleRunIntoTheCrossing) {
+    // The southbound car is already past its stopping point for the westbound lane, which it has
+    // just seen for the first time; it can still stop short of the eastbound car, and must.
+    TrafficPlan plan;
+    const RoadVehicle southbound{{-2.0f, 6.5f}, {0, -1}, 15.0f};
+    EXPECT_EQ(plan.decide({eastbound(-6.5f, 15.0f), southbound, westbound(60.0f, 0.0f)}),
+              (std::vector<bool>{false, true, false}));
+}
+
+TEST(TrafficPlanTest, AVehicleTappedToStopCountsAsStandingWhileItStillMoves) {
+    // The eastbound taxi has just been tapped and still shows its speed; the southbound car already
+    // in the crossing drives on instead of stopping there too.
+    RoadVehicle stopped = eastbound(-7.0f, 15.0f);
+    stopped.stopping = true;
+    const RoadVehicle southbound{{-2.0f, 3.2f}, {0, -1}, 6.7f};
+    EXPECT_EQ(plan({stopped, southbound}), (std::vector<bool>{true, false}));
+}
+
 TEST(TrafficPlanTest, FollowersStopBehindAVehicleThatStops) {
     // The leader must stop for the crossing; the car close behind it stops with it, the far one not yet.
     const std::vector<bool> stop = plan({northbound(-7.4f, 15.0f), northbound(-13.4f, 15.0f),
