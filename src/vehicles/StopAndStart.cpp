@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/widgets/Canvas.h"
 #include "vehicles/Engine.h"
 
 namespace {
@@ -33,8 +34,9 @@ void StopAndStart::onUpdate() {
     if (!engine || engine->status == VehicleStatus::Crash || engine->unstoppable)
         return;
     // The field `engine` hides Component::engine(), hence the qualified calls.
+    // A touch on the interface (a dialog's button over the road) is the interface's alone.
     for (const platform::Touch& touch : platform::Component::engine().input().touches())
-        if (touch.phase == platform::TouchPhase::Began)
+        if (touch.phase == platform::TouchPhase::Began && !platform::Canvas::interfaceAt(scene(), touch.position))
             CheckRaycast(glm::vec3(touch.position, 0.0f));
 }
 

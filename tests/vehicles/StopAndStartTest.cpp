@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/RectTransform.h"
 #include "vehicles/StopAndStart.h"
 #include "vehicles/VehicleWorld.h"
 
@@ -109,6 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"InDemo", [](VehicleWorld& w, Vehicle::Engine&) { w.gc().demo = true; },
                     VehicleStatus::Running},
         IgnoredCase{"Unstoppable", [](VehicleWorld&, Vehicle::Engine& v) { v.unstoppable = true; },
+                    VehicleStatus::Running},
+        IgnoredCase{"OnAnInterfaceButtonOverTheVehicle",
+                    [](VehicleWorld& w, Vehicle::Engine&) {
+                        w.path("GUI")->addComponent<platform::Canvas>();
+                        platform::Object& button = *w.path("GUI/PauseBtn");
+                        auto& rect = button.addComponent<platform::RectTransform>();
+                        rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+                        rect.sizeDelta = {200, 200};
+                        button.addComponent<platform::Button>();
+                    },
                     VehicleStatus::Running},
         IgnoredCase{"Crashed",
                     [](VehicleWorld&, Vehicle::Engine& v) { v.status = VehicleStatus::Crash; },

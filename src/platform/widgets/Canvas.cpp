@@ -123,6 +123,14 @@ Object* Canvas::hitTest(glm::vec2 screenPixel) const {
     return widgetAt(t, p);
 }
 
+bool Canvas::interfaceAt(const Scene& scene, glm::vec2 screenPixel) {
+    for (Object* o : scene.allObjects())
+        for (const Canvas* c : o->getComponents<Canvas>())
+            if (c->hitTest(screenPixel))
+                return true;
+    return false;
+}
+
 std::vector<Canvas::Targets> Canvas::collectAll(const std::vector<Canvas*>& canvases) {
     std::vector<Targets> all(canvases.size());
     for (std::size_t i = 0; i < canvases.size(); ++i)

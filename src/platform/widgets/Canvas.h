@@ -45,6 +45,9 @@ public:
     // drop-down, scroll bar or scroll view. Skips inactive objects, subtrees under a CanvasGroup
     // that does not block raycasts, and scroll-view content outside its viewport. Or nullptr.
     Object* hitTest(glm::vec2 screenPixel) const;
+    // Whether a touch at this screen pixel lands on a widget of any live canvas of the scene, so
+    // that what lies behind the interface should leave it alone.
+    static bool interfaceAt(const Scene& scene, glm::vec2 screenPixel);
 
     // Handles the frame's touches for every live canvas of the scene (the first canvas to run
     // this frame does it for all, so the topmost widget across canvases wins).
