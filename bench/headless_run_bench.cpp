@@ -2,6 +2,10 @@
 // Run: build/headless_run_bench (from the repository root or with TAPSTOP_BINARY_DIR set).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -10,6 +14,27 @@
 #include "runner/Options.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
+#include "game/PrefKeys.h"
+#include "platform/prefs/Preferences.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// Counts heap allocations; GCC sees malloc and free behind new and delete and warns needlessly.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -56,6 +81,34 @@ void BM_LoadLevel01(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadLevel01)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Heap allocations per frame of steady play in Level_01 with nobody tapping (the budget is none
+// besides audio handles): 20 s to fill the road and the pools, then 40 s counted.
+void BM_SteadyPlayAllocations(benchmark::State& state) {
+    tapstop::Options options = benchOptions();
+    options.autoplay = false;
+    double perFrame = 0;
+    for (auto _ : state) {
+        platform::SteppedClock clock;
+        auto engine = tapstop::makeGameEngine(options, &clock, nullptr);
+        for (const char* key : {PrefKeys::kLevel1HelpShown, PrefKeys::kLevel2HelpShown, PrefKeys::kLevel3HelpShown})
+            engine->prefs().setInt(key, 1);
+        engine->activateScene(engine->scenes().build("Level_01"));
+        auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                clock.advance(1.0 / 30.0);
+                engine->frame();
+            }
+        };
+        play(20 * 30);
+        const long before = gAllocations.load();
+        constexpr int kFrames = 40 * 30;
+        play(kFrames);
+        perFrame = static_cast<double>(gAllocations.load() - before) / kFrames;
+    }
+    state.counters["allocs_per_frame"] = perFrame;
+}
+BENCHMARK(BM_SteadyPlayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

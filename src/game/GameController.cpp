@@ -156,7 +156,7 @@ void GameController::updateScore(int increase) {
     else
         score = 0;
     setScoreText();
-    if (score != before)
+    if (score != before && GameEvents::listening())
         GameEvents::emit("score", {{"score", score}});
 
     if (nextLevel && nextLevel->Lock && score >= nextLevel->ReachScoreToUnlock) {

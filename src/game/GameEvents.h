@@ -11,7 +11,8 @@ class Object;
 }
 
 // What happens in a run, for the runner's trace and for tests: "spawn", "status", "score",
-// "job", "difficulty", "game_over", "unlock", "notify". No listener, no cost beyond the call.
+// "job", "difficulty", "game_over", "unlock", "notify". Without a listener an event is dropped;
+// frequent events ask listening() first, so that play builds no event data nobody reads.
 class GameEvents {
 public:
     using Listener = std::function<void(std::string_view event, const nlohmann::json& data)>;

@@ -65,9 +65,14 @@ void Object::refreshActive(bool parentActive) {
     }
     // Children follow the state this object ended up in (a hook may have changed it).
     const bool mine = activeInHierarchy_;
-    const std::vector<Transform*> children = transform_.children();
-    for (Transform* c : children)
-        c->object().refreshActive(mine);
+    const std::vector<Transform*>& children = transform_.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const std::size_t count = children.size();
+        children[i]->object().refreshActive(mine);
+        // A hook moved children in or out: go over them again (refreshing twice changes nothing).
+        if (children.size() != count)
+            i = static_cast<std::size_t>(-1);
+    }
 }
 
 void Object::destroy() {
