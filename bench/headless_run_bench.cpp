@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/PrefKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 #include "runner/GameSetup.h"
 #include "runner/Options.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
-#include "game/PrefKeys.h"
-#include "platform/prefs/Preferences.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -91,7 +91,8 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     for (auto _ : state) {
         platform::SteppedClock clock;
         auto engine = tapstop::makeGameEngine(options, &clock, nullptr);
-        for (const char* key : {PrefKeys::kLevel1HelpShown, PrefKeys::kLevel2HelpShown, PrefKeys::kLevel3HelpShown})
+        for (const char* key :
+             {PrefKeys::kLevel1HelpShown, PrefKeys::kLevel2HelpShown, PrefKeys::kLevel3HelpShown})
             engine->prefs().setInt(key, 1);
         engine->activateScene(engine->scenes().build("Level_01"));
         auto play = [&](int frames) {

@@ -137,7 +137,8 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
                 r = shrink(px, 0.96f);
             }
             batch_.rect(r, faded(color, alpha), image->cornerRadius * scale_ * objectScale_,
-                        image->outlineWidth * scale_ * objectScale_, faded(image->outlineColor, alpha));
+                        image->outlineWidth * scale_ * objectScale_,
+                        faded(image->outlineColor, alpha));
         } else if (const auto* text = dynamic_cast<const platform::Text*>(component.get())) {
             drawLabel(text->text, px, text->fontSize, text->bold, text->alignment,
                       faded(text->color, alpha));

@@ -22,12 +22,12 @@ namespace tapstop {
 namespace {
 
 constexpr std::uint32_t kTapLayerMask = 1u << 5;
-constexpr double kTapCooldown = 0.2;  // a tap shows its effect within two frames
-constexpr int kStandingFrames = 2;    // a driving vehicle never stays put that long
+constexpr double kTapCooldown = 0.2; // a tap shows its effect within two frames
+constexpr int kStandingFrames = 2;   // a driving vehicle never stays put that long
 constexpr int kFailedStopsToGiveUp = 3;
 constexpr float kStillDistance = 0.002f;
 constexpr int kSpeedFrames = 3;
-constexpr float kTapHeight = 0.9f;    // the middle of a vehicle's body, where a finger lands
+constexpr float kTapHeight = 0.9f; // the middle of a vehicle's body, where a finger lands
 // Where along a vehicle to try a tap, from its middle outwards, when a neighbour covers the middle.
 constexpr float kTapOffsets[] = {0.0f, 1.2f, -1.2f, 2.0f, -2.0f};
 
@@ -93,7 +93,8 @@ public:
                             s.tappedToStop && !standing && now - s.lastTap < kTapCooldown});
         }
         const std::vector<bool> stop = plan_.decide(road);
-        const glm::vec2 screen(static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+        const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
+                               static_cast<float>(engine.screenHeight()));
         for (std::size_t i = 0; i < vehicles_.size(); ++i) {
             platform::Object* o = vehicles_[i];
             Seen& s = seen_[o];
@@ -184,7 +185,8 @@ private:
                                       platform::Object* vehicle, glm::vec2 screen) const {
         platform::Object* gui = engine.scene().findPath("GUI");
         const platform::Canvas* canvas = gui ? gui->getComponent<platform::Canvas>() : nullptr;
-        const glm::vec3 centre = vehicle->transform().position() + glm::vec3(0.0f, kTapHeight, 0.0f);
+        const glm::vec3 centre =
+            vehicle->transform().position() + glm::vec3(0.0f, kTapHeight, 0.0f);
         const glm::vec3 forward = vehicle->transform().forward();
         for (float offset : kTapOffsets) {
             const glm::vec3 p = camera.worldToScreenPoint(centre + forward * offset, screen);
@@ -193,8 +195,9 @@ private:
             const glm::vec2 pixel(p.x, p.y);
             if (canvas && canvas->hitTest(pixel))
                 continue; // it would press a button, not the vehicle
-            const auto hit = engine.physics().raycast(camera.screenPointToRay(pixel, screen),
-                                                      std::numeric_limits<float>::infinity(), kTapLayerMask);
+            const auto hit =
+                engine.physics().raycast(camera.screenPointToRay(pixel, screen),
+                                         std::numeric_limits<float>::infinity(), kTapLayerMask);
             if (hit && hit->collider && belongsTo(hit->collider->object(), vehicle))
                 return pixel;
         }
@@ -212,6 +215,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Autoplayer> makeAutoplayer() { return std::make_unique<RoadAutoplayer>(); }
+std::unique_ptr<Autoplayer> makeAutoplayer() {
+    return std::make_unique<RoadAutoplayer>();
+}
 
 } // namespace tapstop

@@ -13,9 +13,11 @@ RunRecorder::RunRecorder(platform::Engine& engine, const std::string& traceFile)
         if (!trace_)
             throw platform::Error(traceFile + ": cannot be written");
     }
-    GameEvents::setListener([this](std::string_view ev, const nlohmann::json& data) { record(ev, data); });
-    sceneSubscription_ = engine_.sceneLoaded().subscribe(
-        [this](platform::Scene& scene) { record("scene", {{"name", scene.name()}}); });
+    GameEvents::setListener(
+        [this](std::string_view ev, const nlohmann::json& data) { record(ev, data); });
+    sceneSubscription_ = engine_.sceneLoaded().subscribe([this](platform::Scene& scene) {
+        record("scene", {{"name", scene.name()}});
+    });
 }
 
 RunRecorder::~RunRecorder() {
@@ -50,7 +52,8 @@ void RunRecorder::recordForNextFrame(std::string_view event, const nlohmann::jso
     write(event, data, engine_.clock().now(), engine_.time().frameCount() + 1);
 }
 
-void RunRecorder::write(std::string_view event, const nlohmann::json& data, double t, std::int64_t frame) {
+void RunRecorder::write(std::string_view event, const nlohmann::json& data, double t,
+                        std::int64_t frame) {
     if (!trace_.is_open())
         return;
     nlohmann::json line = {{"t", t}, {"frame", frame}, {"ev", event}};
@@ -61,8 +64,8 @@ void RunRecorder::write(std::string_view event, const nlohmann::json& data, doub
 }
 
 nlohmann::json RunRecorder::summary() const {
-    return {{"score", score_},     {"gameOver", gameOver_},     {"gameTime", gameTime_},
-            {"spawned", spawned_}, {"crashes", crashes_},       {"difficulty", difficulty_},
+    return {{"score", score_},      {"gameOver", gameOver_}, {"gameTime", gameTime_},
+            {"spawned", spawned_},  {"crashes", crashes_},   {"difficulty", difficulty_},
             {"unlocked", unlocked_}};
 }
 

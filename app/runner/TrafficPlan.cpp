@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 #include <glm/geometric.hpp>
 
@@ -25,10 +24,14 @@ constexpr float kTimeMargin = 0.45f;   // seconds kept between two vehicles thro
 constexpr float kParallel = 0.3f;      // below this sine two paths count as the same road
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // How far from where two paths meet a vehicle on one starts to touch a vehicle on the other.
-float reachAcross(float sine) { return kHalfLength + kHalfWidth / std::abs(sine) + kClearance; }
+float reachAcross(float sine) {
+    return kHalfLength + kHalfWidth / std::abs(sine) + kClearance;
+}
 
 // Time to cover `distance` from `speed`, speeding up at `acceleration` to the top speed.
 float travelTime(float distance, float speed, float acceleration) {
@@ -45,9 +48,13 @@ float travelTime(float distance, float speed, float acceleration) {
 
 // Distance a moving vehicle still covers after the decision to stop it: the frame in which the tap
 // lands, and a little more.
-float stoppingDistance(float speed) { return 0.4f + speed * 0.05f; }
+float stoppingDistance(float speed) {
+    return 0.4f + speed * 0.05f;
+}
 // Closer than this to a crossing, stop now: the next look may be too late.
-float decisionDistance(float speed) { return stoppingDistance(speed) + speed * 0.05f; }
+float decisionDistance(float speed) {
+    return stoppingDistance(speed) + speed * 0.05f;
+}
 
 struct Window {
     float from = kInfinity;
@@ -64,7 +71,8 @@ bool overlap(Window a, Window b) {
 Window drivingThrough(const RoadVehicle& v, float enter, float exit) {
     const float delay = v.standing ? kReleaseDelay : 0.0f;
     const float speed = v.standing ? 0.0f : v.speed;
-    return {delay + travelTime(enter, speed, kFastAcceleration), delay + travelTime(exit, speed, kSlowAcceleration)};
+    return {delay + travelTime(enter, speed, kFastAcceleration),
+            delay + travelTime(exit, speed, kSlowAcceleration)};
 }
 
 // A vehicle held still occupies the stretch for good if it stands on it, and never otherwise.
@@ -163,8 +171,9 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
         for (std::size_t i : {r.a, r.b}) {
             crosses[i] = true;
             const std::size_t k = r.other(i);
-            const Window theirs = road[k].standing || road[k].stopping ? standingIn(r.enter(k), r.exit(k))
-                                                   : drivingThrough(road[k], r.enter(k), r.exit(k));
+            const Window theirs = road[k].standing || road[k].stopping
+                                      ? standingIn(r.enter(k), r.exit(k))
+                                      : drivingThrough(road[k], r.enter(k), r.exit(k));
             if (overlap(drivingThrough(road[i], r.enter(i), r.exit(i)), theirs))
                 firstMeeting[i] = std::min(firstMeeting[i], r.enter(i));
         }
@@ -192,9 +201,11 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
         if (inside[i] && road[i].standing)
             return -1.0f;
         const float speed = road[i].standing ? 0.0f : road[i].speed;
-        return (road[i].standing ? kReleaseDelay : 0.0f) + travelTime(firstEnter[i], speed, kFastAcceleration);
+        return (road[i].standing ? kReleaseDelay : 0.0f) +
+               travelTime(firstEnter[i], speed, kFastAcceleration);
     };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
 
     for (std::size_t i : order) {
         const RoadVehicle& v = road[i];
@@ -216,7 +227,8 @@ bool TrafficPlan::conflicts(const std::vector<RoadVehicle>& road, std::size_t i)
         if (r.a != i && r.b != i)
             continue;
         const std::size_t k = r.other(i);
-        const Window theirs = choice_[k] == Choice::Go     ? drivingThrough(road[k], r.enter(k), r.exit(k))
+        const Window theirs = choice_[k] == Choice::Go
+                                  ? drivingThrough(road[k], r.enter(k), r.exit(k))
                               : choice_[k] == Choice::Hold ? standingIn(r.enter(k), r.exit(k))
                                                            : Window{};
         if (overlap(drivingThrough(road[i], r.enter(i), r.exit(i)), theirs))
@@ -252,12 +264,14 @@ void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
                 continue;
             const RoadVehicle& v = road[i];
             const bool leaderHeld = choice_[l] == Choice::Hold;
-            const float leaderSpeed = leaderHeld || road[l].standing || road[l].stopping ? 0.0f : road[l].speed;
+            const float leaderSpeed =
+                leaderHeld || road[l].standing || road[l].stopping ? 0.0f : road[l].speed;
             bool hold;
             if (v.standing)
                 hold = leaderHeld || gap[i] < 2.0f || (leaderSpeed < 1.5f && gap[i] < 3.5f);
             else
-                hold = gap[i] < 1.0f + std::max(0.0f, v.speed - leaderSpeed) * 0.4f + v.speed * 0.08f;
+                hold =
+                    gap[i] < 1.0f + std::max(0.0f, v.speed - leaderSpeed) * 0.4f + v.speed * 0.08f;
             if (hold && !v.ignoresTaps) {
                 choice_[i] = Choice::Hold;
                 changed = true;

@@ -9,12 +9,13 @@ namespace tapstop {
 
 // One vehicle as a player sees it from above: where it is, which way it faces, how fast it goes.
 struct RoadVehicle {
-    glm::vec2 position{0.0f}; // on the ground plane (world x, z)
+    glm::vec2 position{0.0f};      // on the ground plane (world x, z)
     glm::vec2 heading{0.0f, 1.0f}; // unit length
     float speed = 0.0f;
     bool standing = false;    // held still (seen not to move for a while)
     bool ignoresTaps = false; // keeps going whatever the player does
-    bool stopping = false;    // tapped to stop: it stands from the next frame, though it still moves now
+    bool stopping =
+        false; // tapped to stop: it stands from the next frame, though it still moves now
 };
 
 // Decides which vehicles should stand and which should drive, so that no two meet where their paths

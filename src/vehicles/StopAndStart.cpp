@@ -36,7 +36,8 @@ void StopAndStart::onUpdate() {
     // The field `engine` hides Component::engine(), hence the qualified calls.
     // A touch on the interface (a dialog's button over the road) is the interface's alone.
     for (const platform::Touch& touch : platform::Component::engine().input().touches())
-        if (touch.phase == platform::TouchPhase::Began && !platform::Canvas::interfaceAt(scene(), touch.position))
+        if (touch.phase == platform::TouchPhase::Began &&
+            !platform::Canvas::interfaceAt(scene(), touch.position))
             CheckRaycast(glm::vec3(touch.position, 0.0f));
 }
 

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Error.h"
 #include "runner/Options.h"
 #include "runner/TapScript.h"
-#include "platform/core/Error.h"
 
 namespace {
 
@@ -39,8 +39,9 @@ RunResult tapstop(const std::string& args) {
     static const std::string dir = tempDir();
     const std::string out = dir + "/out.txt";
     const std::string err = dir + "/err.txt";
-    const std::string cmd = "TAPSTOP_ASSETS='" + std::string(TAPSTOP_SOURCE_DIR) + "/tests/data' '" + binaryDir() +
-                            "/tapstop' --data-dir '" + dir + "/data' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string cmd = "TAPSTOP_ASSETS='" + std::string(TAPSTOP_SOURCE_DIR) +
+                            "/tests/data' '" + binaryDir() + "/tapstop' --data-dir '" + dir +
+                            "/data' " + args + " >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(cmd.c_str());
     auto slurp = [](const std::string& p) {
         std::ifstream in(p);
@@ -75,8 +76,8 @@ TEST(RunnerTest, ScriptedTapsStopAndReleaseAVehicleAndTheTraceTellsTheRun) {
         std::ofstream taps(dir + "/taps.txt");
         taps << "# stop the car at the start of lane 0, then let it go\n0.1 640 360\n1.0 640 360\n";
     }
-    const RunResult r = tapstop("--headless --scene TapRun --seconds 8 --seed 3 --report --taps '" + dir +
-                                "/taps.txt' --trace '" + dir + "/run.jsonl'");
+    const RunResult r = tapstop("--headless --scene TapRun --seconds 8 --seed 3 --report --taps '" +
+                                dir + "/taps.txt' --trace '" + dir + "/run.jsonl'");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto events = readTrace(dir + "/run.jsonl");
     ASSERT_FALSE(events.empty());
@@ -109,8 +110,10 @@ TEST(RunnerTest, ScriptedTapsStopAndReleaseAVehicleAndTheTraceTellsTheRun) {
 
     ASSERT_GE(spawns.size(), 2u);
     EXPECT_NE(spawns[0]["lane"], spawns[1]["lane"]);
-    const int tapped = laneOf[spawns[0]["id"]] == 0 ? spawns[0]["id"].get<int>() : spawns[1]["id"].get<int>();
-    const int other = spawns[0]["id"] == tapped ? spawns[1]["id"].get<int>() : spawns[0]["id"].get<int>();
+    const int tapped =
+        laneOf[spawns[0]["id"]] == 0 ? spawns[0]["id"].get<int>() : spawns[1]["id"].get<int>();
+    const int other =
+        spawns[0]["id"] == tapped ? spawns[1]["id"].get<int>() : spawns[0]["id"].get<int>();
     EXPECT_EQ(statuses[tapped], (std::vector<std::string>{"Running", "Stop", "Running", "Finish"}));
     EXPECT_EQ(statuses[other], (std::vector<std::string>{"Running", "Finish"}));
 
@@ -137,8 +140,9 @@ TEST(RunnerTest, ScriptedTapsStopAndReleaseAVehicleAndTheTraceTellsTheRun) {
 TEST(RunnerTest, AutoplaySurvivesFiveMinutesOfTheFirstLevel) {
     for (int seed : {1, 2, 3}) {
         SCOPED_TRACE(seed);
-        const RunResult r = tapstop("--headless --scene Level_01 --seconds 305 --autoplay --report --seed " +
-                                    std::to_string(seed));
+        const RunResult r =
+            tapstop("--headless --scene Level_01 --seconds 305 --autoplay --report --seed " +
+                    std::to_string(seed));
         ASSERT_EQ(r.status, 0) << r.err;
         const auto report = nlohmann::json::parse(r.out);
         EXPECT_EQ(report["gameOver"], false);
@@ -157,7 +161,8 @@ TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {
         {"--headless --scene Broken", "/objects/0/components/0/fieldOfVeiw: unknown field"},
         {"--headless --seconds soon", "option --seconds takes a number of seconds, not 'soon'"},
         {"--headless --frobnicate", "unknown option '--frobnicate'"},
-        {"--headless --scene Smoke --taps /nonexistent/taps.txt", "/nonexistent/taps.txt: cannot be read"},
+        {"--headless --scene Smoke --taps /nonexistent/taps.txt",
+         "/nonexistent/taps.txt: cannot be read"},
     };
     for (const Case& c : cases) {
         const RunResult r = tapstop(c.args);
@@ -169,8 +174,9 @@ TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {
 TEST(RunnerTest, HelpListsTheOptions) {
     const RunResult r = tapstop("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--scene", "--seconds", "--seed", "--data-dir", "--taps", "--autoplay",
-                               "--trace", "--report", "--screenshot", "--at", "--size"})
+    for (const char* option :
+         {"--headless", "--scene", "--seconds", "--seed", "--data-dir", "--taps", "--autoplay",
+          "--trace", "--report", "--screenshot", "--at", "--size"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -190,13 +196,17 @@ TEST(TapScriptTest, ParsesSortsAndRejectsMalformedLinesByNumber) {
 
 TEST(OptionsTest, SizeAndNumbersAreChecked) {
     std::string error;
-    auto o = tapstop::parseOptions({"--size", "800x600", "--seed", "42", "--screenshot", "a.png"}, error);
+    auto o = tapstop::parseOptions({"--size", "800x600", "--seed", "42", "--screenshot", "a.png"},
+                                   error);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->width, 800);
     EXPECT_EQ(o->height, 600);
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->screenshotAt, 1.0) << "a screenshot defaults to one second in";
-    for (auto bad : {std::vector<std::string>{"--size", "800"}, {"--size", "10x10"}, {"--seed", "-1"}, {"--scene"}})
+    for (auto bad : {std::vector<std::string>{"--size", "800"},
+                     {"--size", "10x10"},
+                     {"--seed", "-1"},
+                     {"--scene"}})
         EXPECT_FALSE(tapstop::parseOptions(bad, error)) << bad[0];
 }
 

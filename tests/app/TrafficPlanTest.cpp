@@ -11,45 +11,62 @@ using tapstop::TrafficPlan;
 
 // A crossing of a road along x (lanes at z = -2 heading +x, z = +2 heading -x) and one along z
 // (x = +2 heading +z, x = -2 heading -z), as in the first level.
-RoadVehicle eastbound(float x, float speed, bool standing = false) { return {{x, -2.0f}, {1, 0}, speed, standing}; }
-RoadVehicle westbound(float x, float speed, bool standing = false) { return {{x, 2.0f}, {-1, 0}, speed, standing}; }
-RoadVehicle northbound(float z, float speed, bool standing = false) { return {{2.0f, z}, {0, 1}, speed, standing}; }
+RoadVehicle eastbound(float x, float speed, bool standing = false) {
+    return {{x, -2.0f}, {1, 0}, speed, standing};
+}
+RoadVehicle westbound(float x, float speed, bool standing = false) {
+    return {{x, 2.0f}, {-1, 0}, speed, standing};
+}
+RoadVehicle northbound(float z, float speed, bool standing = false) {
+    return {{2.0f, z}, {0, 1}, speed, standing};
+}
 
-std::vector<bool> plan(const std::vector<RoadVehicle>& road) { return TrafficPlan{}.decide(road); }
+std::vector<bool> plan(const std::vector<RoadVehicle>& road) {
+    return TrafficPlan{}.decide(road);
+}
 
 // Without vehicles on the southbound lane, an eastbound car touches northbound traffic once its
 // centre is past x = -1.55, and a northbound car touches eastbound traffic past z = -5.55.
 TEST(TrafficPlanTest, TheSecondToArriveAtACrossingStopsWhenItComesClose) {
-    EXPECT_EQ(plan({eastbound(-3.2f, 15.0f), northbound(-7.0f, 15.0f)}), (std::vector<bool>{true, false}));
+    EXPECT_EQ(plan({eastbound(-3.2f, 15.0f), northbound(-7.0f, 15.0f)}),
+              (std::vector<bool>{true, false}));
     // Further out the later one is left to drive on: it is stopped only when it must be.
-    EXPECT_EQ(plan({eastbound(-30.0f, 15.0f), northbound(-20.0f, 15.0f)}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(plan({eastbound(-30.0f, 15.0f), northbound(-20.0f, 15.0f)}),
+              (std::vector<bool>{false, false}));
     // Far enough apart in time, both go through.
-    EXPECT_EQ(plan({eastbound(-3.2f, 15.0f), northbound(-40.0f, 15.0f)}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(plan({eastbound(-3.2f, 15.0f), northbound(-40.0f, 15.0f)}),
+              (std::vector<bool>{false, false}));
 }
 
 TEST(TrafficPlanTest, OneThatCannotStopShortOfTheCrossingGoesAndTheOtherWaits) {
-    // The slow eastbound car is too close to stop; the northbound one would be there first but waits.
-    EXPECT_EQ(plan({eastbound(-2.05f, 3.0f), northbound(-7.15f, 15.0f)}), (std::vector<bool>{false, true}));
+    // The slow eastbound car is too close to stop; the northbound one would be there first but
+    // waits.
+    EXPECT_EQ(plan({eastbound(-2.05f, 3.0f), northbound(-7.15f, 15.0f)}),
+              (std::vector<bool>{false, true}));
 }
 
 TEST(TrafficPlanTest, AStandingVehicleIsLetGoOnlyWhenItClearsTheCrossingInTime) {
     // Just pulled away from the westbound line: the car waiting at the northbound line must wait.
-    EXPECT_EQ(plan({westbound(6.2f, 0.8f), northbound(-6.4f, 0.0f, true)}), (std::vector<bool>{false, true}));
+    EXPECT_EQ(plan({westbound(6.2f, 0.8f), northbound(-6.4f, 0.0f, true)}),
+              (std::vector<bool>{false, true}));
     // With the other road empty it goes.
     EXPECT_EQ(plan({northbound(-6.4f, 0.0f, true)}), (std::vector<bool>{false}));
     // Traffic far up the other road leaves time to cross.
-    EXPECT_EQ(plan({eastbound(-60.0f, 15.0f), northbound(-6.4f, 0.0f, true)}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(plan({eastbound(-60.0f, 15.0f), northbound(-6.4f, 0.0f, true)}),
+              (std::vector<bool>{false, false}));
 }
 
 TEST(TrafficPlanTest, AVehicleStandingInTheCrossingIsLetGoAndHoldsTheOtherRoad) {
-    EXPECT_EQ(plan({eastbound(0.0f, 0.0f, true), northbound(-7.4f, 15.0f)}), (std::vector<bool>{false, true}));
+    EXPECT_EQ(plan({eastbound(0.0f, 0.0f, true), northbound(-7.4f, 15.0f)}),
+              (std::vector<bool>{false, true}));
 }
 
 TEST(TrafficPlanTest, AVehicleStopsShortOfTheFirstLaneItCrosses) {
     // Once the southbound lane is known, the eastbound car stops before it, not between the lanes.
     TrafficPlan plan;
     plan.decide({{{-2.0f, 30.0f}, {0, -1}, 15.0f}});
-    EXPECT_EQ(plan.decide({eastbound(-7.1f, 15.0f), northbound(-6.0f, 15.0f)}), (std::vector<bool>{true, false}));
+    EXPECT_EQ(plan.decide({eastbound(-7.1f, 15.0f), northbound(-6.0f, 15.0f)}),
+              (std::vector<bool>{true, false}));
 }
 
 TEST(TrafficPlanTest, ALaneFirstSeenLateDoesNotLetAVehicleRunIntoTheCrossing) {
@@ -71,7 +88,8 @@ TEST(TrafficPlanTest, AVehicleTappedToStopCountsAsStandingWhileItStillMoves) {
 }
 
 TEST(TrafficPlanTest, FollowersStopBehindAVehicleThatStops) {
-    // The leader must stop for the crossing; the car close behind it stops with it, the far one not yet.
+    // The leader must stop for the crossing; the car close behind it stops with it, the far one not
+    // yet.
     const std::vector<bool> stop = plan({northbound(-7.4f, 15.0f), northbound(-13.4f, 15.0f),
                                          northbound(-40.0f, 15.0f), eastbound(-2.05f, 3.0f)});
     EXPECT_EQ(stop, (std::vector<bool>{true, true, false, false}));
@@ -79,12 +97,15 @@ TEST(TrafficPlanTest, FollowersStopBehindAVehicleThatStops) {
 
 TEST(TrafficPlanTest, AQueueMovesOffFromTheFront) {
     // The leader is let go; the follower waits until the leader has pulled away.
-    EXPECT_EQ(plan({northbound(-8.0f, 0.0f, true), northbound(-13.5f, 0.0f, true)}), (std::vector<bool>{false, true}));
-    EXPECT_EQ(plan({northbound(-6.0f, 4.0f), northbound(-13.5f, 0.0f, true)}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(plan({northbound(-8.0f, 0.0f, true), northbound(-13.5f, 0.0f, true)}),
+              (std::vector<bool>{false, true}));
+    EXPECT_EQ(plan({northbound(-6.0f, 4.0f), northbound(-13.5f, 0.0f, true)}),
+              (std::vector<bool>{false, false}));
 }
 
 TEST(TrafficPlanTest, AVehicleJustPlacedBehindAStandingOneIsStopped) {
-    EXPECT_EQ(plan({northbound(-28.5f, 0.0f, true), northbound(-34.0f, 0.5f)}), (std::vector<bool>{false, true}));
+    EXPECT_EQ(plan({northbound(-28.5f, 0.0f, true), northbound(-34.0f, 0.5f)}),
+              (std::vector<bool>{false, true}));
 }
 
 } // namespace
