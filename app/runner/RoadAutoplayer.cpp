@@ -59,10 +59,15 @@ public:
     std::vector<glm::vec2> decide(platform::Engine& engine) override {
         std::vector<glm::vec2> taps;
         platform::Scene& scene = engine.scene();
-        if (&scene != lastScene_) {
+        // A new scene (a reloaded one may sit where the old one was): new vehicles, perhaps
+        // other roads.
+        const double sinceLoad = engine.time().timeSinceLevelLoad();
+        if (&scene != lastScene_ || sinceLoad < lastSinceLoad_) {
             seen_.clear();
+            plan_ = TrafficPlan{};
             lastScene_ = &scene;
         }
+        lastSinceLoad_ = sinceLoad;
         ++frame_;
         const double now = engine.time().realtimeSinceStartup();
         // A help dialog freezes the run: read it, then press its close button as a player would.
@@ -208,6 +213,7 @@ private:
     std::vector<platform::Object*> vehicles_;
     TrafficPlan plan_;
     platform::Scene* lastScene_ = nullptr;
+    double lastSinceLoad_ = 0.0;
     double helpSeenAt_ = -1;
     double lastHelpTap_ = -10;
     int frame_ = 0;
