@@ -2,10 +2,6 @@
 // Run: build/headless_run_bench (from the repository root or with TAPSTOP_BINARY_DIR set).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "game/PrefKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -16,25 +12,7 @@
 #include "runner/Options.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counts heap allocations; GCC sees malloc and free behind new and delete and warns needlessly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -102,10 +80,10 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
             }
         };
         play(20 * 30);
-        const long before = gAllocations.load();
+        const long before = bench::allocationCount();
         constexpr int kFrames = 40 * 30;
         play(kFrames);
-        perFrame = static_cast<double>(gAllocations.load() - before) / kFrames;
+        perFrame = static_cast<double>(bench::allocationCount() - before) / kFrames;
     }
     state.counters["allocs_per_frame"] = perFrame;
 }

@@ -4,12 +4,9 @@
 // behaviour through Engine::frame(); "BareBullet" steps a Bullet world holding the same bodies
 // with the same settings and the same driving. "Both" interleaves the two and reports the ratio
 // of their frame times (counter "ratio") and the heap allocations per frame in steady state.
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -27,25 +24,7 @@
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counts heap allocations; GCC sees malloc and free behind new and delete and warns needlessly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 using nlohmann::json;
@@ -251,11 +230,11 @@ void Both(benchmark::State& state) {
     long engineAllocations = 0;
     long frames = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        const long before = bench::allocationCount();
         const auto t0 = Clock::now();
         engine.frame();
         const auto t1 = Clock::now();
-        engineAllocations += gAllocations.load() - before;
+        engineAllocations += bench::allocationCount() - before;
         bare.frame();
         const auto t2 = Clock::now();
         engineTime += t1 - t0;

@@ -34,10 +34,8 @@ void StopAndStart::onUpdate() {
     if (!engine || engine->status == VehicleStatus::Crash || engine->unstoppable)
         return;
     // The field `engine` hides Component::engine(), hence the qualified calls.
-    // A touch on the interface (a dialog's button over the road) is the interface's alone.
     for (const platform::Touch& touch : platform::Component::engine().input().touches())
-        if (touch.phase == platform::TouchPhase::Began &&
-            !platform::Canvas::interfaceAt(scene(), touch.position))
+        if (touch.phase == platform::TouchPhase::Began)
             CheckRaycast(glm::vec3(touch.position, 0.0f));
 }
 
@@ -52,6 +50,9 @@ void StopAndStart::CheckRaycast(glm::vec3 pos) {
     const std::optional<platform::RaycastHit> found =
         loop.physics().raycast(ray, std::numeric_limits<float>::infinity(), kTapLayerMask);
     hit = found.value_or(platform::RaycastHit{});
-    if (found && CapsuleColliderClick && hit.collider == CapsuleColliderClick)
+    // A touch on the interface (a dialog's button over the road) is the interface's alone; only
+    // the vehicle the ray found asks.
+    if (found && CapsuleColliderClick && hit.collider == CapsuleColliderClick &&
+        !platform::Canvas::interfaceAt(scene(), glm::vec2(pos)))
         engine->StartOrStop();
 }

@@ -1,10 +1,7 @@
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "RenderTestSupport.h"
 #include "game/GameController.h"
 #include "platform/input/Input.h"
+#include "platform/scene/AssetLibrary.h"
 #include "support/GameWorld.h"
 
 namespace tapstop::test {
@@ -15,11 +12,6 @@ constexpr int kHeight = 360;
 // Reference pixels (1280 x 720, origin bottom left) of the first level's interface.
 constexpr glm::vec2 kPauseButton{1218, 658};
 
-nlohmann::json levelScene() {
-    std::ifstream in(std::string(TAPSTOP_SOURCE_DIR) + "/assets/scenes/Level_01.json");
-    return nlohmann::json::parse(in);
-}
-
 // The first level with its interface, drawn at half the reference size.
 class LevelInterfaceRenderTest : public RenderTest {
 protected:
@@ -27,7 +19,8 @@ protected:
         RenderTest::SetUp();
         if (IsSkipped())
             return;
-        world.loadJson(levelScene(), "Level_01");
+        platform::Engine& e = *world.engine;
+        e.activateScene(e.scenes().loader().loadFile("Level_01", e.assets().find("scenes/Level_01.json")));
         world.stepSeconds(1.0);
         render(world, kWidth, kHeight);
     }
