@@ -56,8 +56,6 @@ public:
     void stopAllRoutines();
 
     // Engine side.
-    bool created() const { return created_; }
-    bool started() const { return started_; }
 
 private:
     friend class Object;

@@ -105,7 +105,6 @@ void Engine::guarded(Component& c, const char* hook, const std::function<void()>
     try {
         fn();
     } catch (const std::exception& e) {
-        (void)hook;
         Log::error(std::string(e.what()) + " (in " + hook + " of '" +
                    (c.object_ ? c.object().name() : std::string("?")) + "')");
     }
@@ -139,7 +138,8 @@ void Engine::callDestroy(Component& c) {
     guarded(c, "destroy", [&] { c.onDestroy(); });
 }
 
-void Engine::forEachLive(const std::function<void(Component&)>& fn) {
+// By index: a hook may add components, which rebuilds the order list.
+template <class F> void Engine::forEachLive(F&& fn) {
     const auto& order = scene_->componentOrder();
     for (std::size_t i = 0; i < order.size(); ++i)
         if (order[i]->live_)
@@ -163,12 +163,7 @@ void Engine::runPhysicsSteps() {
     while (time_.physicsAccumulator_ + 1e-9 >= kStep) {
         time_.physicsAccumulator_ -= kStep;
         time_.inPhysicsStep_ = true;
-        const auto& order = scene_->componentOrder();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            Component* c = order[i];
-            if (c->live_)
-                guarded(*c, "physics step", [c] { c->onPhysicsStep(); });
-        }
+        forEachLive([this](Component& c) { guarded(c, "physics step", [&c] { c.onPhysicsStep(); }); });
         physics_->step(Time::kFixedStep);
         time_.inPhysicsStep_ = false;
     }
@@ -187,23 +182,13 @@ void Engine::update() {
     input_->beginFrame();
     runStarts();
     runPhysicsSteps();
-    const auto& order = scene_->componentOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        Component* c = order[i];
-        if (c->live_)
-            guarded(*c, "frame step", [c] { c->onUpdate(); });
-    }
+    forEachLive([this](Component& c) { guarded(c, "frame step", [&c] { c.onUpdate(); }); });
     runRoutines();
     tweens_->advance(time_.deltaTime_);
 }
 
 void Engine::postRender() {
-    const auto& order = scene_->componentOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        Component* c = order[i];
-        if (c->live_)
-            guarded(*c, "post-render", [c] { c->onPostRender(); });
-    }
+    forEachLive([this](Component& c) { guarded(c, "post-render", [&c] { c.onPostRender(); }); });
 }
 
 void Engine::endFrame() {

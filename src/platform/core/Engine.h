@@ -113,10 +113,11 @@ public:
     std::size_t routineCount() const;
     // Called by a scene before it frees an object, so subsystems drop references to it.
     void objectDestroyed(Object& object);
-    void forEachLive(const std::function<void(Component&)>& fn);
 
 private:
     struct RoutineEntry;
+    // Runs fn on each live component of the scene, in scene order.
+    template <class F> void forEachLive(F&& fn);
     void runStarts();
     void runPhysicsSteps();
     void runRoutines();

@@ -34,12 +34,11 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
-    const Object* p = parent();
     if (!scene_->live()) {
         activeInHierarchy_ = false;
         return;
     }
-    refreshActive(p ? p->activeInHierarchy_ : true);
+    hierarchyChanged();
 }
 
 void Object::refreshActive(bool parentActive) {

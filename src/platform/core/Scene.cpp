@@ -28,11 +28,6 @@ Object& Scene::createObject(std::string name, Object* parent) {
     return o;
 }
 
-void Scene::activate(Object& root) {
-    const Object* p = root.parent();
-    root.refreshActive(p ? p->activeInHierarchy_ : true);
-}
-
 Object* Scene::find(std::string_view name) const {
     Object* found = nullptr;
     auto visit = [&](auto&& self, Transform* t) -> bool {
@@ -153,12 +148,6 @@ void Scene::flushDestroyed() {
                                   }),
                    objects_.end());
     markOrderDirty();
-}
-
-void Scene::destroyAll() {
-    for (Transform* r : std::vector<Transform*>(roots_))
-        r->object().destroy();
-    flushDestroyed();
 }
 
 } // namespace platform

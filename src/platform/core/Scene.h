@@ -30,12 +30,10 @@ public:
     Engine& engine() const;
     Engine* enginePtr() const { return engine_; }
 
-    // New object, active, as the last child of parent (or the last root). When the scene is live
-    // and the object active in the hierarchy, its creation steps run when components are added
-    // by the caller through Scene::activate, so build first and then call activate().
+    // New object, active, as the last child of parent (or the last root). On a live scene a
+    // component added to an object active in the hierarchy runs its creation and enable steps at
+    // once.
     Object& createObject(std::string name, Object* parent = nullptr);
-    // Runs the creation and enable steps due for a subtree built on a live scene.
-    void activate(Object& root);
 
     const std::vector<Transform*>& roots() const { return roots_; }
     // The first active object with this exact name, in scene order, or nullptr.
@@ -54,7 +52,6 @@ public:
     void attachEngine(Engine* engine) { engine_ = engine; }
     void queueDestroy(Object& object);
     void flushDestroyed();
-    void destroyAll();
 
 private:
     friend class Object;

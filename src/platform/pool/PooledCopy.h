@@ -10,7 +10,6 @@ class PooledCopy : public Component {
 public:
     explicit PooledCopy(Object* holder = nullptr) : holder_(holder) {}
     void onDisable() override;
-    Object* holder() const { return holder_; }
 
 private:
     Object* holder_;

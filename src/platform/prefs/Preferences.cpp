@@ -167,9 +167,7 @@ bool Preferences::tryOpenExisting(std::string& problem) {
         const auto check = firstColumn(db_, "PRAGMA quick_check", filePath_);
         if (check.size() != 1 || check.front() != "ok")
             throw Damaged{"integrity check failed: " + (check.empty() ? "" : check.front())};
-        const char* countObjects = "SELECT count(*) FROM sqlite_schema";
-        if (firstNumber(db_, "PRAGMA application_id", filePath_) == 0 &&
-            firstNumber(db_, countObjects, filePath_) == 0)
+        if (isBlank())
             createSchema();
 
         const long long applicationId = firstNumber(db_, "PRAGMA application_id", filePath_);
@@ -194,6 +192,12 @@ bool Preferences::tryOpenExisting(std::string& problem) {
     return true;
 }
 
+// A new, empty file: no application id stamped and no tables yet.
+bool Preferences::isBlank() const {
+    return firstNumber(db_, "PRAGMA application_id", filePath_) == 0 &&
+           firstNumber(db_, "SELECT count(*) FROM sqlite_schema", filePath_) == 0;
+}
+
 void Preferences::createSchema() {
     auto exec = [this](const char* sql) {
         char* message = nullptr;
@@ -207,8 +211,7 @@ void Preferences::createSchema() {
     };
     exec("BEGIN IMMEDIATE");
     // Another process may have made the store while this one waited for the write lock.
-    if (firstNumber(db_, "PRAGMA application_id", filePath_) != 0 ||
-        firstNumber(db_, "SELECT count(*) FROM sqlite_schema", filePath_) != 0) {
+    if (!isBlank()) {
         exec("COMMIT");
         return;
     }
@@ -273,10 +276,7 @@ void Preferences::setAside(const std::string& problem) {
 }
 
 bool Preferences::read(const std::string& key, Stored& out) const {
-    sqlite3_reset(select_);
-    if (sqlite3_bind_text64(select_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
-        SQLITE_OK)
-        fail("read key " + inQuotes(key), sqlite3_errmsg(db_));
+    bindKey(select_, key, "read");
     const int rc = sqlite3_step(select_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         std::string message = sqlite3_errmsg(db_);

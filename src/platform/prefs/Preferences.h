@@ -68,6 +68,7 @@ private:
     void open();
     // False with the problem filled in when the file's content cannot be a store.
     bool tryOpenExisting(std::string& problem);
+    bool isBlank() const;
     void createSchema();
     void prepareStatements();
     sqlite3_stmt* prepare(const char* sql);

@@ -46,7 +46,6 @@ public:
         auto it = types_.find(name);
         return it == types_.end() ? nullptr : &it->second;
     }
-    std::size_t size() const { return types_.size(); }
 
 private:
     std::map<std::string, ComponentType> types_;

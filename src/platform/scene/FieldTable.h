@@ -76,7 +76,6 @@ public:
             e->apply(target, it.value(), ctx, where + "/" + it.key());
         }
     }
-    bool hasField(const std::string& name) const { return find(name) != nullptr; }
     bool invoke(T& target, const std::string& name, const EventArg& arg) const {
         for (const auto& m : methods_)
             if (m.name == name) {

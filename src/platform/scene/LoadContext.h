@@ -34,7 +34,6 @@ public:
     // Relative paths resolve from the base (a template's root, set once it exists); absolute
     // ones ("/GUI/Score") and all paths in scene files resolve from the scene's roots.
     void setBase(Object* base) { base_ = base; }
-    Object* base() const { return base_; }
     void defer(std::string path, std::string where, std::function<void(Object&)> bind);
     // Resolves every deferred reference; raises Error for the first that names no object.
     void resolve();

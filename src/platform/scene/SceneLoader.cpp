@@ -1,6 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Error.h"
@@ -105,7 +105,6 @@ public:
         return root;
     }
 
-    Object* buildRoot() const { return buildRoot_; }
 
 private:
     void header(Object& o, const Json& entry, LoadContext& ctx, const std::string& where) {
@@ -127,7 +126,7 @@ private:
             if (!scene_.live() || &o != buildRoot_)
                 o.setActive(active);
             else
-                rootActive_[&o] = active;
+                rootActive_ = active;
         }
         if (entry.contains("transform"))
             transform(o.transform(), entry["transform"], ctx, where + "/transform");
@@ -172,7 +171,7 @@ private:
     }
 
 public:
-    std::map<Object*, bool> rootActive_;
+    std::optional<bool> rootActive_; // the "active" of a template copy's root, on a live scene
 
 private:
     const SceneLoader& loader_;
@@ -209,9 +208,7 @@ std::unique_ptr<Scene> SceneLoader::loadJson(const std::string& sceneName, const
 Object& SceneLoader::instantiate(Scene& scene, const Prefab& prefab, Object* parent, bool active) const {
     Build build(*this, scene);
     Object& root = build.templateCopy(prefab, parent, 0);
-    bool rootActive = true;
-    if (auto it = build.rootActive_.find(&root); it != build.rootActive_.end())
-        rootActive = it->second;
+    const bool rootActive = build.rootActive_.value_or(true);
     if (!scene.live())
         root.setActive(active && rootActive);
     try {
