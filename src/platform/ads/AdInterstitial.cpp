@@ -12,8 +12,8 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
-#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
+#include "platform/widgets/WidgetBuild.h"
 
 namespace platform {
 
@@ -24,31 +24,9 @@ const glm::vec4 kAccent{0.98f, 0.75f, 0.18f, 1.0f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDim{0.75f, 0.78f, 0.85f, 1.0f};
 
-Object& place(Scene& scene, const char* name, Object& parent, glm::vec2 anchor, glm::vec2 position,
-              glm::vec2 size) {
-    Object& o = scene.createObject(name, &parent);
-    auto& rt = o.addComponent<RectTransform>();
-    rt.anchorMin = anchor;
-    rt.anchorMax = anchor;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return o;
-}
-
-Text& label(Object& o, std::string text, float fontSize, glm::vec4 color, bool bold) {
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.alignment = TextAlignment::MiddleCenter;
-    t.color = color;
-    t.bold = bold;
-    return t;
-}
-
 Text& fillLabel(Scene& scene, Object& parent, std::string text, float fontSize, glm::vec4 color) {
-    Object& o = scene.createObject("Label", &parent);
-    o.addComponent<RectTransform>();
-    return label(o, std::move(text), fontSize, color, true);
+    return addLabel(fillWidget(scene, "Label", parent), std::move(text), fontSize,
+                    TextAlignment::MiddleCenter, color, true);
 }
 } // namespace
 
@@ -62,32 +40,33 @@ AdInterstitial& AdInterstitial::open(Engine& engine, bool testMode) {
     ad.openedAt_ = engine.time().realtimeSinceStartup();
 
     // Opaque and a touch target over the whole screen: nothing under the advert shows or reacts.
-    Object& backdrop = scene.createObject("Backdrop", &root);
-    backdrop.addComponent<RectTransform>();
-    backdrop.addComponent<Image>().color = kBackdrop;
+    fillWidget(scene, "Backdrop", root).addComponent<Image>().color = kBackdrop;
 
-    label(place(scene, "Caption", root, {0.5f, 1.0f}, {0.0f, -60.0f}, {900.0f, 50.0f}),
-          testMode ? "Test advertisement" : "Advertisement", 30.0f, kDim, false);
+    addLabel(placeWidget(scene, "Caption", root, {0.5f, 1.0f}, {0.0f, -60.0f}, {900.0f, 50.0f}),
+             testMode ? "Test advertisement" : "Advertisement", 30.0f, TextAlignment::MiddleCenter,
+             kDim);
 
-    Object& card = place(scene, "Card", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 380.0f});
+    Object& card = placeWidget(scene, "Card", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 380.0f});
     auto& cardImage = card.addComponent<Image>();
     cardImage.color = kCard;
     cardImage.cornerRadius = 32.0f;
     cardImage.outlineColor = kAccent;
     cardImage.outlineWidth = 4.0f;
-    label(place(scene, "Headline", card, {0.5f, 0.5f}, {0.0f, 60.0f}, {700.0f, 80.0f}),
-          "Thanks for playing!", 56.0f, kAccent, true);
-    label(place(scene, "Body", card, {0.5f, 0.5f}, {0.0f, -40.0f}, {700.0f, 60.0f}),
-          "Your game continues in a moment.", 32.0f, kWhite, false);
+    addLabel(placeWidget(scene, "Headline", card, {0.5f, 0.5f}, {0.0f, 60.0f}, {700.0f, 80.0f}),
+             "Thanks for playing!", 56.0f, TextAlignment::MiddleCenter, kAccent, true);
+    addLabel(placeWidget(scene, "Body", card, {0.5f, 0.5f}, {0.0f, -40.0f}, {700.0f, 60.0f}),
+             "Your game continues in a moment.", 32.0f, TextAlignment::MiddleCenter, kWhite);
 
-    Object& clock = place(scene, "Countdown", root, {1.0f, 1.0f}, {-80.0f, -70.0f}, {90.0f, 90.0f});
+    Object& clock =
+        placeWidget(scene, "Countdown", root, {1.0f, 1.0f}, {-80.0f, -70.0f}, {90.0f, 90.0f});
     auto& clockImage = clock.addComponent<Image>();
     clockImage.color = kCard;
     clockImage.cornerRadius = 45.0f;
     clockImage.raycastTarget = false;
     ad.countdown_ = &fillLabel(scene, clock, "", 44.0f, kWhite);
 
-    Object& skip = place(scene, "SkipBtn", root, {1.0f, 0.0f}, {-150.0f, 80.0f}, {220.0f, 76.0f});
+    Object& skip =
+        placeWidget(scene, "SkipBtn", root, {1.0f, 0.0f}, {-150.0f, 80.0f}, {220.0f, 76.0f});
     auto& skipImage = skip.addComponent<Image>();
     skipImage.color = kAccent;
     skipImage.cornerRadius = 20.0f;

@@ -9,7 +9,6 @@ namespace platform {
 
 class Button;
 class Engine;
-class Object;
 class Text;
 
 // The local advertisement on screen: a full-screen panel above every other interface that runs

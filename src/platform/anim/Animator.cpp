@@ -52,10 +52,19 @@ void Animator::bind() {
         }
     }
     for (const AnimatorState& s : states)
-        if (std::none_of(clips_.begin(), clips_.end(),
-                         [&](const AnimationClip& c) { return c.name == s.clip; }))
-            Log::warning("Animator on '" + object().name() + "': state \"" + s.name +
-                         "\" plays clip \"" + s.clip + "\", which it does not have");
+        if (!findClip(s.clip))
+            warnMissingClip(s);
+}
+
+const AnimationClip* Animator::findClip(const std::string& name) const {
+    const auto c = std::find_if(clips_.begin(), clips_.end(),
+                                [&](const AnimationClip& cl) { return cl.name == name; });
+    return c == clips_.end() ? nullptr : &*c;
+}
+
+void Animator::warnMissingClip(const AnimatorState& s) const {
+    Log::warning("Animator on '" + object().name() + "': state \"" + s.name + "\" plays clip \"" +
+                 s.clip + "\", which it does not have");
 }
 
 void Animator::onCreate() {
@@ -79,16 +88,14 @@ void Animator::play(const std::string& state) {
         Log::warning("Animator on '" + object().name() + "' has no state \"" + state + "\"");
         return;
     }
-    const auto c = std::find_if(clips_.begin(), clips_.end(),
-                                [&](const AnimationClip& cl) { return cl.name == s->clip; });
-    if (c == clips_.end()) {
-        Log::warning("Animator on '" + object().name() + "': state \"" + state +
-                     "\" plays clip \"" + s->clip + "\", which it does not have");
+    const AnimationClip* c = findClip(s->clip);
+    if (!c) {
+        warnMissingClip(*s);
         return;
     }
     bind();
     current_ = state;
-    clip_ = static_cast<int>(c - clips_.begin());
+    clip_ = static_cast<int>(c - clips_.data());
     time_ = 0.0f;
     finished_ = false;
     playing_ = true;

@@ -55,6 +55,8 @@ private:
     };
     void bind();
     Object* target(const std::string& path) const;
+    const AnimationClip* findClip(const std::string& name) const;
+    void warnMissingClip(const AnimatorState& state) const;
     void applyPose(float t);
 
     std::vector<AnimationClip> clips_;

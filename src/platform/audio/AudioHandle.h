@@ -24,8 +24,6 @@ public:
     AudioHandle& operator=(const AudioHandle&) = delete;
 
     int id() const { return id_; }
-    // nullptr for a handle made from a missing clip (it plays nothing and is released at once).
-    const AudioClip* clip() const { return clip_; }
     AudioCategory category() const { return category_; }
     bool loop() const { return loop_; }
     // Kept across scene loads: music asked to persist, and interface sounds.
@@ -67,11 +65,8 @@ public:
     bool isStopping() const { return stopping_; }
     // Real seconds heard so far, counted from the update that started it, pauses left out.
     double playedSeconds() const { return played_; }
-    float fadeInSeconds() const { return fadeIn_; }
-    float fadeOutSeconds() const { return fadeOut_; }
-    // What the device was last told: gain includes the global volume and the 3D fall-off.
+    // The gain the device was last told, global volume and 3D fall-off included.
     float gain() const { return sentGain_; }
-    float pan() const { return sentPan_; }
     // The device voice of a sound once started, else 0; music has none (it is the one track).
     int voice() const { return voice_; }
 

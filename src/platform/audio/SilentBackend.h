@@ -52,7 +52,6 @@ public:
     bool musicFinished() const override { return !musicPlaying_; }
 
     const std::deque<SoundCall>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
     // Number of recorded calls with this op.
     int count(const std::string& op) const;
     // The live voice, or nullptr once stopped or never started.

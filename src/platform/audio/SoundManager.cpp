@@ -26,6 +26,11 @@ int categoryIndex(AudioCategory category) {
 float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
+
+// A fade time as handles keep it: seconds, 0 for anything negative or not a number.
+float fadeSeconds(float seconds) {
+    return std::max(0.0f, finiteOr(seconds, 0.0f));
+}
 } // namespace
 
 float SoundManager::clampVolume(float volume) {
@@ -48,7 +53,7 @@ int SoundManager::nextId() {
     return lastId_;
 }
 
-AudioHandle& SoundManager::create(const AudioClip* clip, AudioCategory category,
+AudioHandle& SoundManager::create(const AudioClip* clip, AudioCategory category, float volume,
                                   const std::string& what) {
     const int id = nextId();
     auto owned = std::unique_ptr<AudioHandle>(new AudioHandle(*this, id, clip, category));
@@ -58,7 +63,18 @@ AudioHandle& SoundManager::create(const AudioClip* clip, AudioCategory category,
                      ")");
         owned->over_ = true;
     }
+    owned->volume_ = clampVolume(volume);
     return *handles_.emplace(id, std::move(owned)).first->second;
+}
+
+void SoundManager::attach(AudioHandle& h, Object& source) {
+    h.source_ = &source;
+    h.placed_ = true;
+    h.position_ = source.transform().position();
+}
+
+float SoundManager::deviceGain(const AudioHandle& h) {
+    return clampVolume(h.effectiveVolume() * h.spatialGain_);
 }
 
 int SoundManager::playMusic(const AudioClip* clip, float volume, bool loop, bool persist,
@@ -68,7 +84,7 @@ int SoundManager::playMusic(const AudioClip* clip, float volume, bool loop, bool
         if (clip && h.category_ == AudioCategory::Music && h.clip_ == clip && !h.over_ &&
             !h.stopping_) {
             h.persist_ = persist;
-            h.fadeOut_ = std::max(0.0f, finiteOr(fadeOut, 0.0f));
+            h.fadeOut_ = fadeSeconds(fadeOut);
             h.setVolume(volume);
             return h.id_;
         }
@@ -76,42 +92,35 @@ int SoundManager::playMusic(const AudioClip* clip, float volume, bool loop, bool
     for (auto& entry : handles_)
         if (entry.second->category_ == AudioCategory::Music)
             entry.second->stop();
-    AudioHandle& h = create(clip, AudioCategory::Music, "playMusic");
-    h.volume_ = clampVolume(volume);
+    AudioHandle& h = create(clip, AudioCategory::Music, volume, "playMusic");
     h.loop_ = loop;
     h.persist_ = persist;
-    h.fadeIn_ = std::max(0.0f, finiteOr(fadeIn, 0.0f));
-    h.fadeOut_ = std::max(0.0f, finiteOr(fadeOut, 0.0f));
+    h.fadeIn_ = fadeSeconds(fadeIn);
+    h.fadeOut_ = fadeSeconds(fadeOut);
     return h.id_;
 }
 
 int SoundManager::playSound(const AudioClip* clip, float volume, bool loop, Object* sourceObject) {
-    AudioHandle& h = create(clip, AudioCategory::Sound, "playSound");
-    h.volume_ = clampVolume(volume);
+    AudioHandle& h = create(clip, AudioCategory::Sound, volume, "playSound");
     h.loop_ = loop;
     if (sourceObject) {
-        h.source_ = sourceObject;
-        h.placed_ = true;
-        h.position_ = sourceObject->transform().position();
+        attach(h, *sourceObject);
         h.settings_.spatialBlend = 1.0f;
     }
     return h.id_;
 }
 
 int SoundManager::playUISound(const AudioClip* clip, float volume) {
-    AudioHandle& h = create(clip, AudioCategory::UISound, "playUISound");
-    h.volume_ = clampVolume(volume);
+    AudioHandle& h = create(clip, AudioCategory::UISound, volume, "playUISound");
     h.persist_ = true;
     return h.id_;
 }
 
 int SoundManager::playSourceSound(const AudioClip* clip, float volume, bool loop, Object& source) {
-    AudioHandle& h = create(clip, AudioCategory::Source, "AudioSource on '" + source.name() + "'");
-    h.volume_ = clampVolume(volume);
+    AudioHandle& h =
+        create(clip, AudioCategory::Source, volume, "AudioSource on '" + source.name() + "'");
     h.loop_ = loop;
-    h.source_ = &source;
-    h.placed_ = true;
-    h.position_ = source.transform().position();
+    attach(h, source);
     return h.id_;
 }
 
@@ -257,7 +266,7 @@ void SoundManager::placeInSpace(AudioHandle& h) {
 
 void SoundManager::start(AudioHandle& h) {
     h.started_ = true;
-    h.sentGain_ = clampVolume(h.effectiveVolume() * h.spatialGain_);
+    h.sentGain_ = deviceGain(h);
     h.sentPan_ = h.spatialPan_;
     if (h.category_ == AudioCategory::Music) {
         h.live_ = backend_->playMusic(*h.clip_, h.loop_, h.sentGain_, h.fadeIn_);
@@ -273,7 +282,7 @@ void SoundManager::start(AudioHandle& h) {
 void SoundManager::pushMix(AudioHandle& h) {
     if (!h.live_)
         return;
-    const float gain = clampVolume(h.effectiveVolume() * h.spatialGain_);
+    const float gain = deviceGain(h);
     const float pan = h.spatialPan_;
     if (gain == h.sentGain_ && pan == h.sentPan_)
         return;

@@ -56,7 +56,6 @@ public:
     void setGlobalUISoundsVolume(float volume) { setGlobalVolume(AudioCategory::UISound, volume); }
     float globalMusicVolume() const { return globalVolume(AudioCategory::Music); }
     float globalSoundsVolume() const { return globalVolume(AudioCategory::Sound); }
-    float globalUISoundsVolume() const { return globalVolume(AudioCategory::UISound); }
     void setGlobalVolume(AudioCategory category, float volume);
     float globalVolume(AudioCategory category) const;
 
@@ -86,7 +85,14 @@ private:
         glm::vec3 right{1.0f, 0.0f, 0.0f};
     };
 
-    AudioHandle& create(const AudioClip* clip, AudioCategory category, const std::string& what);
+    // A new handle at this volume (clamped); `what` names the caller in the warning for a
+    // missing clip.
+    AudioHandle& create(const AudioClip* clip, AudioCategory category, float volume,
+                        const std::string& what);
+    // Makes the handle follow an object, starting from where it is now.
+    static void attach(AudioHandle& h, Object& source);
+    // The gain the device should hear: own and global volume times the 3D fall-off.
+    static float deviceGain(const AudioHandle& h);
     int nextId();
     void findListener();
     void placeInSpace(AudioHandle& h);

@@ -14,7 +14,6 @@ namespace platform {
 namespace {
 // Bullet keeps a margin inside boxes; thin boxes get a thinner one so they keep their size.
 constexpr float kMaxMargin = 0.04f;
-constexpr float kMinHalfExtent = 0.0005f;
 } // namespace
 
 void BoxCollider::describe(FieldTable<BoxCollider>& t) {
@@ -31,13 +30,13 @@ void BoxCollider::setSize(const glm::vec3& size) {
 }
 
 glm::vec3 BoxCollider::halfExtents(const glm::vec3& scale) const {
-    return glm::max(size_ * glm::abs(scale) * 0.5f, glm::vec3(kMinHalfExtent));
+    return glm::max(size_ * glm::abs(scale) * 0.5f, glm::vec3(kMinShapeSize));
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const glm::vec3& scale) const {
     const glm::vec3 h = halfExtents(scale);
     auto box = std::make_unique<btBoxShape>(toBt(h));
-    box->setMargin(std::clamp(std::min({h.x, h.y, h.z}) * 0.5f, kMinHalfExtent * 0.5f, kMaxMargin));
+    box->setMargin(std::clamp(std::min({h.x, h.y, h.z}) * 0.5f, kMinShapeSize * 0.5f, kMaxMargin));
     return box;
 }
 

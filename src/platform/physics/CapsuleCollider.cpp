@@ -10,10 +10,6 @@
 
 namespace platform {
 
-namespace {
-constexpr float kMinRadius = 0.0005f;
-} // namespace
-
 void CapsuleCollider::describe(FieldTable<CapsuleCollider>& t) {
     FieldTable<Collider> common;
     describeCommon(common);
@@ -44,7 +40,7 @@ std::pair<float, float> CapsuleCollider::dimensions(const glm::vec3& scale) cons
     const int axis = static_cast<int>(direction_);
     const glm::vec3 s = glm::abs(scale);
     const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-    const float r = std::max(radius_ * across, kMinRadius);
+    const float r = std::max(radius_ * across, kMinShapeSize);
     const float halfStraight = std::max(0.0f, height_ * s[axis] * 0.5f - r);
     return {r, halfStraight};
 }

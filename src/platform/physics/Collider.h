@@ -63,6 +63,10 @@ public:
                                                  const glm::vec3& scale) const = 0;
 
 protected:
+    // The smallest half extent or radius a shape gets, in metres, so that a collider scaled to
+    // nothing still gives Bullet a usable shape.
+    static constexpr float kMinShapeSize = 0.0005f;
+
     static void describeCommon(FieldTable<Collider>& t);
     // Subclasses call this when their dimensions change.
     void shapeChanged();

@@ -30,6 +30,11 @@ template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook
 }
 } // namespace
 
+template <class P> void ContactReporter::sortUnique(std::vector<P>& pairs) {
+    std::sort(pairs.begin(), pairs.end(), before<P>);
+    pairs.erase(std::unique(pairs.begin(), pairs.end(), same<P>), pairs.end());
+}
+
 bool ContactReporter::wasTouching(const ContactPair& p) const {
     const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), p, before<ContactPair>);
     return it != contacts_.end() && same(*it, p);
@@ -71,12 +76,8 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
         if (close || wasTouching(pair))
             contactsNow_.push_back(pair);
     }
-    std::sort(triggersNow_.begin(), triggersNow_.end(), before<TriggerPair>);
-    triggersNow_.erase(std::unique(triggersNow_.begin(), triggersNow_.end(), same<TriggerPair>),
-                       triggersNow_.end());
-    std::sort(contactsNow_.begin(), contactsNow_.end(), before<ContactPair>);
-    contactsNow_.erase(std::unique(contactsNow_.begin(), contactsNow_.end(), same<ContactPair>),
-                       contactsNow_.end());
+    sortUnique(triggersNow_);
+    sortUnique(contactsNow_);
 
     exits_.clear();
     enters_.clear();

@@ -56,6 +56,8 @@ private:
     template <class P> static bool same(const P& x, const P& y) {
         return x.lo == y.lo && x.hi == y.hi;
     }
+    // Sorts pairs by serials and keeps each pair once.
+    template <class P> static void sortUnique(std::vector<P>& pairs);
     bool wasTouching(const ContactPair& p) const;
     // Fills a report for one side, reusing the storage of earlier reports.
     void describe(btCollisionDispatcher& dispatcher, const PhysicsActor& self,

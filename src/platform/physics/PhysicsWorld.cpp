@@ -144,7 +144,7 @@ public:
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -613,42 +613,38 @@ void PhysicsWorld::syncPoses(bool forQuery) {
     }
     for (PhysicsActor* trigger : triggers_) {
         PhysicsActor& a = *trigger;
-        const Collider& c = *a.colliders.front();
-        if (a.body) {
-            const PhysicsActor* owner = a.body->actor_;
-            const btRigidBody* rb = owner ? owner->rigidBody() : nullptr;
-            if (!rb)
-                continue;
-            const Transform& bodyTransform = a.body->transform();
-            if (c.transform().version() - bodyTransform.version() != a.version) {
-                if (c.transform().lossyScale() != a.scale)
-                    reshapeSingle(a);
-                else
-                    placeSingle(a);
-            }
-            a.object->setWorldTransform(rb->getWorldTransform() * owner->offset.inverse() *
-                                        a.offset);
-            if (forQuery)
-                world_->updateSingleAabb(a.object.get());
-        } else if (c.transform().version() != a.version) {
-            if (c.transform().lossyScale() != a.scale)
-                reshapeSingle(a);
-            else
-                placeSingle(a);
-            world_->updateSingleAabb(a.object.get());
-        }
-    }
-    for (PhysicsActor* fixed : statics_) {
-        PhysicsActor& a = *fixed;
-        const Collider& c = *a.colliders.front();
-        if (c.transform().version() == a.version)
+        if (!a.body) {
+            syncSingle(a);
             continue;
-        if (c.transform().lossyScale() != a.scale)
-            reshapeSingle(a);
-        else
-            placeSingle(a);
-        world_->updateSingleAabb(a.object.get());
+        }
+        // A trigger on a body rides with it, placed afresh only when it moved on the body.
+        const PhysicsActor* owner = a.body->actor_;
+        const btRigidBody* rb = owner ? owner->rigidBody() : nullptr;
+        if (!rb)
+            continue;
+        const Transform& own = a.colliders.front()->transform();
+        if (own.version() - a.body->transform().version() != a.version)
+            follow(a);
+        a.object->setWorldTransform(rb->getWorldTransform() * owner->offset.inverse() * a.offset);
+        if (forQuery)
+            world_->updateSingleAabb(a.object.get());
     }
+    for (PhysicsActor* fixed : statics_)
+        syncSingle(*fixed);
+}
+
+void PhysicsWorld::follow(PhysicsActor& a) {
+    if (a.colliders.front()->transform().lossyScale() != a.scale)
+        reshapeSingle(a);
+    else
+        placeSingle(a);
+}
+
+void PhysicsWorld::syncSingle(PhysicsActor& a) {
+    if (a.colliders.front()->transform().version() == a.version)
+        return;
+    follow(a);
+    world_->updateSingleAabb(a.object.get());
 }
 
 void PhysicsWorld::writeBack() {

@@ -21,7 +21,6 @@ class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
-class btTransform;
 
 namespace platform {
 
@@ -97,6 +96,10 @@ private:
     void createSingle(Collider& c, RigidBody* owner);
     void reshapeSingle(PhysicsActor& a);
     void placeSingle(PhysicsActor& a);
+    // Brings a single-collider actor to its collider's transform, rebuilt if the scale changed.
+    void follow(PhysicsActor& a);
+    // A trigger of no body or a static collider: follows its transform if it changed.
+    void syncSingle(PhysicsActor& a);
     void destroyActor(PhysicsActor& a);
     void wakeTouching(const btCollisionObject& object);
     RigidBody* findOwner(const Collider& c) const;
@@ -105,7 +108,6 @@ private:
     void rayHits(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                  std::vector<RaycastHit>& out);
 
-    Engine& engine_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -70,6 +70,15 @@ void RigidBody::changed() {
         world_->bodyChanged(*this);
 }
 
+void RigidBody::settingsChanged() {
+    if (world_)
+        world_->bodySettingsChanged(*this);
+}
+
+btRigidBody* RigidBody::simulated() const {
+    return actor_ ? actor_->rigidBody() : nullptr;
+}
+
 void RigidBody::setMass(float kilograms) {
     mass_ = std::max(kMinMass, kilograms);
     changed();
@@ -77,20 +86,17 @@ void RigidBody::setMass(float kilograms) {
 
 void RigidBody::setDrag(float drag) {
     drag_ = std::max(0.0f, drag);
-    if (actor_)
-        world_->bodySettingsChanged(*this);
+    settingsChanged();
 }
 
 void RigidBody::setAngularDrag(float drag) {
     angularDrag_ = std::max(0.0f, drag);
-    if (actor_)
-        world_->bodySettingsChanged(*this);
+    settingsChanged();
 }
 
 void RigidBody::setUseGravity(bool use) {
     useGravity_ = use;
-    if (actor_)
-        world_->bodySettingsChanged(*this);
+    settingsChanged();
 }
 
 void RigidBody::setKinematic(bool kinematic) {
@@ -104,31 +110,30 @@ void RigidBody::setConstraints(Freeze frozen) {
     constraints_ = frozen;
     velocity_ *= freeLinearAxes(frozen);
     angularVelocity_ *= freeAngularAxes(frozen);
-    if (actor_)
-        world_->bodySettingsChanged(*this);
+    settingsChanged();
 }
 
 glm::vec3 RigidBody::velocity() const {
-    const btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr;
+    const btRigidBody* rb = simulated();
     return rb ? toGlm(rb->getLinearVelocity()) : velocity_;
 }
 
 void RigidBody::setVelocity(const glm::vec3& v) {
     velocity_ = v * freeLinearAxes(constraints_);
-    if (btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr) {
+    if (btRigidBody* rb = simulated()) {
         rb->setLinearVelocity(toBt(velocity_));
         rb->activate();
     }
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
-    const btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr;
+    const btRigidBody* rb = simulated();
     return rb ? toGlm(rb->getAngularVelocity()) : angularVelocity_;
 }
 
 void RigidBody::setAngularVelocity(const glm::vec3& v) {
     angularVelocity_ = v * freeAngularAxes(constraints_);
-    if (btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr) {
+    if (btRigidBody* rb = simulated()) {
         rb->setAngularVelocity(toBt(angularVelocity_));
         rb->activate();
     }
@@ -148,12 +153,12 @@ void RigidBody::setRotation(const glm::quat& q) {
 }
 
 glm::vec3 RigidBody::worldCenterOfMass() const {
-    const btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr;
+    const btRigidBody* rb = simulated();
     return rb ? toGlm(rb->getCenterOfMassPosition()) : transform().position();
 }
 
 void RigidBody::addForce(const glm::vec3& force) {
-    if (btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr) {
+    if (btRigidBody* rb = simulated()) {
         rb->applyCentralForce(toBt(force));
         rb->activate();
     } else {
@@ -163,7 +168,7 @@ void RigidBody::addForce(const glm::vec3& force) {
 
 void RigidBody::addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint) {
     const glm::vec3 arm = worldPoint - worldCenterOfMass();
-    if (btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr) {
+    if (btRigidBody* rb = simulated()) {
         rb->applyForce(toBt(force), toBt(arm));
         rb->activate();
     } else {
@@ -201,12 +206,12 @@ void RigidBody::addExplosionForce(float force, const glm::vec3& centre, float ra
 }
 
 bool RigidBody::isSleeping() const {
-    const btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr;
+    const btRigidBody* rb = simulated();
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidBody::sleep() {
-    if (btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr) {
+    if (btRigidBody* rb = simulated()) {
         if (kinematic_)
             return;
         rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -216,7 +221,7 @@ void RigidBody::sleep() {
 }
 
 void RigidBody::wakeUp() {
-    if (btRigidBody* rb = actor_ ? actor_->rigidBody() : nullptr)
+    if (btRigidBody* rb = simulated())
         rb->activate(true);
 }
 

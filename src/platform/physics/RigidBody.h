@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"
 
+class btRigidBody;
+
 namespace platform {
 
 class PhysicsActor;
@@ -101,7 +103,12 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // Mass or kinematic changed: the body is rebuilt at the next step.
     void changed();
+    // Drag, gravity use or constraints changed: applied to the body in the world at once.
+    void settingsChanged();
+    // The Bullet body while it is in the world, else nullptr.
+    btRigidBody* simulated() const;
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;

@@ -10,10 +10,6 @@
 
 namespace platform {
 
-namespace {
-constexpr float kMinRadius = 0.0005f;
-} // namespace
-
 void SphereCollider::describe(FieldTable<SphereCollider>& t) {
     FieldTable<Collider> common;
     describeCommon(common);
@@ -29,7 +25,7 @@ void SphereCollider::setRadius(float radius) {
 
 float SphereCollider::scaledRadius(const glm::vec3& scale) const {
     const glm::vec3 s = glm::abs(scale);
-    return std::max(radius_ * std::max({s.x, s.y, s.z}), kMinRadius);
+    return std::max(radius_ * std::max({s.x, s.y, s.z}), kMinShapeSize);
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const glm::vec3& scale) const {

@@ -14,8 +14,6 @@ public:
         auto it = floats_.find(name);
         return it == floats_.end() ? fallback : it->second;
     }
-    bool hasFloat(const std::string& name) const { return floats_.count(name) != 0; }
-    const std::map<std::string, float>& floats() const { return floats_; }
 
 private:
     std::map<std::string, float> floats_;

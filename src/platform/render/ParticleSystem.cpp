@@ -28,9 +28,13 @@ void ParticleSystem::describe(FieldTable<ParticleSystem>& t) {
     t.method("Play", &ParticleSystem::play).method("Stop", &ParticleSystem::stop);
 }
 
-void ParticleSystem::play() {
+void ParticleSystem::seed() {
     random_.reseed(engine().random().next());
     seeded_ = true;
+}
+
+void ParticleSystem::play() {
+    seed();
     emitting_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
@@ -41,10 +45,8 @@ void ParticleSystem::stop() {
 }
 
 void ParticleSystem::emit(int n) {
-    if (!seeded_) {
-        random_.reseed(engine().random().next());
-        seeded_ = true;
-    }
+    if (!seeded_)
+        seed();
     for (int i = 0; i < n && static_cast<int>(particles_.size()) < maxParticles; ++i)
         spawnOne();
 }
@@ -90,8 +92,7 @@ void ParticleSystem::simulate(float dt) {
     emitDebt_ += std::max(0.0f, emissionRate) * emitTime;
     const int due = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(due);
-    for (int i = 0; i < due && static_cast<int>(particles_.size()) < maxParticles; ++i)
-        spawnOne();
+    emit(due); // already seeded, by play()
 }
 
 float ParticleSystem::sizeOf(const Particle& p) const {

@@ -65,6 +65,8 @@ public:
     void onUpdate() override;
 
 private:
+    // Draws this system's generator seed from the engine's, so a run's seed replays it.
+    void seed();
     void spawnOne();
 
     std::vector<Particle> particles_;

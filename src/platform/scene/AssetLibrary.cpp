@@ -38,11 +38,19 @@ nlohmann::json AssetLibrary::readJson(const std::string& path) {
 }
 
 nlohmann::json AssetLibrary::config(const std::string& name) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = configs_.find(name); it != configs_.end())
+            return it->second;
+    }
     for (const auto& root : roots_) {
         const fs::path p = fs::path(root).parent_path() / "config" / name;
         std::error_code ec;
-        if (fs::is_regular_file(p, ec))
-            return readJson(p.string());
+        if (fs::is_regular_file(p, ec)) {
+            nlohmann::json parsed = readJson(p.string());
+            std::lock_guard lock(mutex_);
+            return configs_.emplace(name, std::move(parsed)).first->second;
+        }
     }
     throw Error("Configuration file config/" + name + " not found");
 }

@@ -22,8 +22,8 @@ public:
     const std::vector<std::string>& roots() const { return roots_; }
     // Full path of roots[i]/relative for the first root that has it, or "" if none does.
     std::string find(const std::string& relative) const;
-    // A configuration file config/<name> beside any asset root (config/services.json), parsed;
-    // raises Error when missing or malformed.
+    // A configuration file config/<name> beside any asset root (config/services.json), parsed
+    // once and then kept; raises Error when missing or malformed.
     nlohmann::json config(const std::string& name) const;
     // Reads and parses a JSON file; raises Error naming the file and the position of a syntax error.
     static nlohmann::json readJson(const std::string& path);
@@ -43,6 +43,7 @@ private:
     std::vector<std::string> roots_;
     mutable std::mutex mutex_;
     std::map<std::string, PrefabRef> prefabs_;
+    mutable std::map<std::string, nlohmann::json> configs_;
     std::map<std::string, std::unique_ptr<AudioClip>> clips_;
 };
 

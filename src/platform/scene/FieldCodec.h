@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,6 +27,14 @@ namespace platform {
 // Names of an enum's values in data. Specialise with
 // `static constexpr std::array<std::pair<const char*, E>, N> entries{...};`.
 template <class E> struct EnumNames;
+
+// The data name of an enum value, or the fallback for a value without one.
+template <class E> const char* enumName(E value, const char* fallback) {
+    for (const auto& [name, v] : EnumNames<E>::entries)
+        if (v == value)
+            return name;
+    return fallback;
+}
 
 namespace detail {
 template <class T, class = void> struct IsComplete : std::false_type {};
@@ -55,6 +66,16 @@ template <int N> glm::vec<N, float> readVec(const Json& j, LoadContext& ctx, con
         v[i] = j[i].get<float>();
     }
     return v;
+}
+
+// Fails on the first key of a JSON object that is not among the allowed ones, naming its path.
+inline void rejectUnknownKeys(const Json& j, std::initializer_list<std::string_view> allowed,
+                              LoadContext& ctx, const std::string& w,
+                              std::string_view qualifier = "") {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+            ctx.fail(w + "/" + it.key(),
+                     "unknown field \"" + it.key() + "\"" + std::string(qualifier));
 }
 } // namespace detail
 
@@ -245,9 +266,7 @@ template <> struct FieldCodec<EventBinding> {
     static void read(const Json& j, EventBinding& out, LoadContext& ctx, const std::string& w) {
         if (!j.is_object())
             detail::wrongType(j, ctx, w, "an object with target, component and method");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
-                ctx.fail(w + "/" + it.key(), "unknown field \"" + it.key() + "\"");
+        detail::rejectUnknownKeys(j, {"target", "component", "method", "arg"}, ctx, w);
         std::string target;
         std::string component;
         if (!j.contains("target") || !j.contains("component") || !j.contains("method"))

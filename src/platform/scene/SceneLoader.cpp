@@ -31,14 +31,8 @@ public:
         if (entry.contains("template"))
             return placed(entry, parent, ctx, where, depth);
 
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            static const char* kKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
-            bool known = false;
-            for (const char* k : kKeys)
-                known = known || it.key() == k;
-            if (!known)
-                ctx.fail(where + "/" + it.key(), "unknown field \"" + it.key() + "\"");
-        }
+        detail::rejectUnknownKeys(entry, {"name", "tag", "layer", "active", "transform", "components", "children"},
+                                  ctx, where);
         std::string name = "Object";
         if (entry.contains("name"))
             FieldCodec<std::string>::read(entry["name"], name, ctx, where + "/name");
@@ -74,10 +68,8 @@ public:
 
 private:
     Object& placed(const Json& entry, Object* parent, LoadContext& ctx, const std::string& where, int depth) {
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (it.key() != "template" && it.key() != "name" && it.key() != "active" &&
-                it.key() != "transform" && it.key() != "tag" && it.key() != "layer")
-                ctx.fail(where + "/" + it.key(), "unknown field \"" + it.key() + "\" for a placed template");
+        detail::rejectUnknownKeys(entry, {"template", "name", "active", "transform", "tag", "layer"}, ctx, where,
+                                  " for a placed template");
         std::string name;
         FieldCodec<std::string>::read(entry["template"], name, ctx, where + "/template");
         PrefabRef prefab;
@@ -191,9 +183,7 @@ std::unique_ptr<Scene> SceneLoader::loadJson(const std::string& sceneName, const
     LoadContext& ctx = build.context(file);
     if (!data.is_object())
         ctx.fail("", "a scene file holds an object with \"objects\"");
-    for (auto it = data.begin(); it != data.end(); ++it)
-        if (it.key() != "objects" && it.key() != "name")
-            ctx.fail("/" + it.key(), "unknown field \"" + it.key() + "\"");
+    detail::rejectUnknownKeys(data, {"objects", "name"}, ctx, "");
     if (data.contains("objects")) {
         const Json& list = data["objects"];
         if (!list.is_array())

@@ -12,8 +12,8 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
-#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
+#include "platform/widgets/WidgetBuild.h"
 
 namespace platform {
 
@@ -27,30 +27,6 @@ const glm::vec4 kGreen{0.22f, 0.7f, 0.38f, 1.0f};
 
 constexpr float kRowHeight = 40.0f;
 constexpr float kRowsTop = -150.0f;
-
-// A widget object placed by one anchor point of its parent.
-Object& place(Scene& scene, const char* name, Object& parent, glm::vec2 anchor, glm::vec2 position,
-              glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-    Object& o = scene.createObject(name, &parent);
-    auto& rt = o.addComponent<RectTransform>();
-    rt.anchorMin = anchor;
-    rt.anchorMax = anchor;
-    rt.pivot = pivot;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return o;
-}
-
-Text& label(Object& o, std::string text, float fontSize, TextAlignment alignment, glm::vec4 color,
-            bool bold = false) {
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.alignment = alignment;
-    t.color = color;
-    t.bold = bold;
-    return t;
-}
 
 std::string dateOf(std::int64_t secondsSinceEpoch) {
     const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
@@ -73,11 +49,9 @@ LeaderboardView& LeaderboardView::open(Engine& engine, const std::string& title,
     auto& view = root.addComponent<LeaderboardView>();
 
     // Takes every touch that misses the panel, so nothing under the view reacts.
-    Object& shade = scene.createObject("Shade", &root);
-    shade.addComponent<RectTransform>();
-    shade.addComponent<Image>().color = kShade;
+    fillWidget(scene, "Shade", root).addComponent<Image>().color = kShade;
 
-    Object& panel = place(scene, "Panel", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 640.0f});
+    Object& panel = placeWidget(scene, "Panel", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 640.0f});
     auto& panelImage = panel.addComponent<Image>();
     panelImage.color = kPanel;
     panelImage.cornerRadius = 28.0f;
@@ -85,43 +59,47 @@ LeaderboardView& LeaderboardView::open(Engine& engine, const std::string& title,
     panelImage.outlineWidth = 3.0f;
 
     const glm::vec2 top{0.5f, 1.0f};
-    label(place(scene, "Title", panel, top, {0.0f, -50.0f}, {700.0f, 64.0f}), title, 48.0f,
-          TextAlignment::MiddleCenter, kAccent, true);
-    label(place(scene, "Subtitle", panel, top, {0.0f, -100.0f}, {700.0f, 40.0f}), subtitle, 28.0f,
-          TextAlignment::MiddleCenter, kDim);
+    addLabel(placeWidget(scene, "Title", panel, top, {0.0f, -50.0f}, {700.0f, 64.0f}), title, 48.0f,
+             TextAlignment::MiddleCenter, kAccent, true);
+    addLabel(placeWidget(scene, "Subtitle", panel, top, {0.0f, -100.0f}, {700.0f, 40.0f}), subtitle,
+             28.0f, TextAlignment::MiddleCenter, kDim);
 
-    Object& rows = place(scene, "Rows", panel, top, {0.0f, kRowsTop},
-                         {680.0f, kRowHeight * kMaxRows}, {0.5f, 1.0f});
+    Object& rows = placeWidget(scene, "Rows", panel, top, {0.0f, kRowsTop},
+                               {680.0f, kRowHeight * kMaxRows}, {0.5f, 1.0f});
     const int shown = std::min<int>(kMaxRows, static_cast<int>(entries.size()));
     for (int i = 0; i < shown; ++i) {
         const LeaderboardEntry& e = entries[static_cast<std::size_t>(i)];
         const std::string rowName = "Row" + std::to_string(i + 1);
-        Object& row = place(scene, rowName.c_str(), rows, top, {0.0f, -kRowHeight * i},
-                            {680.0f, kRowHeight}, {0.5f, 1.0f});
+        Object& row = placeWidget(scene, rowName.c_str(), rows, top, {0.0f, -kRowHeight * i},
+                                  {680.0f, kRowHeight}, {0.5f, 1.0f});
         const glm::vec4 color = i == 0 ? kAccent : kWhite;
         const glm::vec2 left{0.0f, 0.5f};
-        label(place(scene, "Rank", row, left, {0.0f, 0.0f}, {60.0f, kRowHeight}, {0.0f, 0.5f}),
-              std::to_string(i + 1) + ".", 28.0f, TextAlignment::MiddleRight, color, true);
-        label(place(scene, "Player", row, left, {80.0f, 0.0f}, {280.0f, kRowHeight}, {0.0f, 0.5f}),
-              e.player, 28.0f, TextAlignment::MiddleLeft, color);
-        label(place(scene, "Score", row, left, {370.0f, 0.0f}, {150.0f, kRowHeight}, {0.0f, 0.5f}),
-              std::to_string(e.score), 28.0f, TextAlignment::MiddleRight, color, true);
-        label(place(scene, "Date", row, left, {540.0f, 0.0f}, {140.0f, kRowHeight}, {0.0f, 0.5f}),
-              dateOf(e.reportedAt), 22.0f, TextAlignment::MiddleRight, kDim);
+        addLabel(
+            placeWidget(scene, "Rank", row, left, {0.0f, 0.0f}, {60.0f, kRowHeight}, {0.0f, 0.5f}),
+            std::to_string(i + 1) + ".", 28.0f, TextAlignment::MiddleRight, color, true);
+        addLabel(placeWidget(scene, "Player", row, left, {80.0f, 0.0f}, {280.0f, kRowHeight},
+                             {0.0f, 0.5f}),
+                 e.player, 28.0f, TextAlignment::MiddleLeft, color);
+        addLabel(placeWidget(scene, "Score", row, left, {370.0f, 0.0f}, {150.0f, kRowHeight},
+                             {0.0f, 0.5f}),
+                 std::to_string(e.score), 28.0f, TextAlignment::MiddleRight, color, true);
+        addLabel(placeWidget(scene, "Date", row, left, {540.0f, 0.0f}, {140.0f, kRowHeight},
+                             {0.0f, 0.5f}),
+                 dateOf(e.reportedAt), 22.0f, TextAlignment::MiddleRight, kDim);
     }
     if (shown == 0)
-        label(place(scene, "Empty", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 60.0f}),
-              "No scores yet", 32.0f, TextAlignment::MiddleCenter, kDim);
+        addLabel(placeWidget(scene, "Empty", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 60.0f}),
+                 "No scores yet", 32.0f, TextAlignment::MiddleCenter, kDim);
 
-    Object& close = place(scene, "CloseBtn", panel, {0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 76.0f});
+    Object& close =
+        placeWidget(scene, "CloseBtn", panel, {0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 76.0f});
     auto& closeImage = close.addComponent<Image>();
     closeImage.color = kGreen;
     closeImage.cornerRadius = 20.0f;
     view.closeButton_ = &close.addComponent<Button>();
     view.closeButton_->addListener([&view] { view.close(); });
-    Object& closeLabel = scene.createObject("Label", &close);
-    closeLabel.addComponent<RectTransform>();
-    label(closeLabel, "Close", 34.0f, TextAlignment::MiddleCenter, kWhite, true);
+    addLabel(fillWidget(scene, "Label", close), "Close", 34.0f, TextAlignment::MiddleCenter, kWhite,
+             true);
 
     root.setActive(true);
     return view;

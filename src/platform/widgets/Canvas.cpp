@@ -17,12 +17,6 @@
 namespace platform {
 
 namespace {
-Rect intersect(const Rect& a, const Rect& b) {
-    const glm::vec2 lo = glm::max(a.min(), b.min());
-    const glm::vec2 hi = glm::max(lo, glm::min(a.max(), b.max()));
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
-
 bool takesTouches(const Object& o) {
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled())
@@ -165,8 +159,7 @@ Interactive* Canvas::takePress(int fingerId) {
         if ((*it)->pressFinger_ == fingerId) {
             Interactive* target = *it;
             presses_.erase(it);
-            target->pressCanvas_ = nullptr;
-            target->pressFinger_ = -1;
+            forgetPress(*target);
             return target;
         }
     return nullptr;
@@ -257,13 +250,9 @@ void Canvas::onEnable() {
 }
 
 void Canvas::onDisable() {
-    while (!presses_.empty()) {
-        Interactive* target = presses_.back();
-        presses_.pop_back();
-        target->pressCanvas_ = nullptr;
-        target->pressFinger_ = -1;
-        target->touchCancelled();
-    }
+    // Latest press first; re-read each time, as a cancelled widget may end other presses.
+    while (!presses_.empty())
+        cancelPress(*presses_.back());
 }
 
 void Canvas::cancelPress(Interactive& target) {
@@ -271,9 +260,13 @@ void Canvas::cancelPress(Interactive& target) {
     if (it == presses_.end())
         return;
     presses_.erase(it);
+    forgetPress(target);
+    target.touchCancelled();
+}
+
+void Canvas::forgetPress(Interactive& target) {
     target.pressCanvas_ = nullptr;
     target.pressFinger_ = -1;
-    target.touchCancelled();
 }
 
 } // namespace platform

@@ -91,6 +91,8 @@ private:
     static void touchFinished(const std::vector<Canvas*>& canvases, const Touch& touch,
                               bool cancelled);
     Interactive* takePress(int fingerId);
+    // Marks the widget as no longer pressed; the caller has already dropped it from presses_.
+    static void forgetPress(Interactive& target);
 
     std::vector<Interactive*> presses_;
     std::int64_t handledFrame_ = -1;

@@ -39,10 +39,4 @@ bool CanvasGroup::interactableAt(const Object& object) {
     return ok;
 }
 
-bool CanvasGroup::blocksRaycastsAt(const Object& object) {
-    bool ok = true;
-    forEachGroup(object, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });
-    return ok;
-}
-
 } // namespace platform

@@ -23,13 +23,6 @@ public:
     static float effectiveAlpha(const Object& object);
     // False when a group on the object or above it up to the canvas is not interactable.
     static bool interactableAt(const Object& object);
-    // False when a group on the object or above it up to the canvas does not block raycasts.
-    static bool blocksRaycastsAt(const Object& object);
 };
-
-// The same as CanvasGroup::effectiveAlpha, for drawing code.
-inline float effectiveAlpha(const Object& object) {
-    return CanvasGroup::effectiveAlpha(object);
-}
 
 } // namespace platform

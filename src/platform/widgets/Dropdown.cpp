@@ -4,6 +4,7 @@
 
 #include "platform/scene/FieldCodec.h"
 #include "platform/widgets/RectLayout.h"
+#include "platform/widgets/ValueChange.h"
 
 namespace platform {
 
@@ -27,13 +28,7 @@ int Dropdown::constrain(int v) const {
 }
 
 void Dropdown::setValue(int value) {
-    const int v = constrain(value);
-    if (v == value_)
-        return;
-    value_ = v;
-    for (const EventBinding& b : onValueChanged)
-        b.invoke(EventArg{v});
-    changed_.fire(v);
+    notifyChange(value_, constrain(value), onValueChanged, changed_);
 }
 
 void Dropdown::setValueWithoutNotify(int value) {
@@ -63,14 +58,6 @@ int Dropdown::optionAt(glm::vec2 p) const {
         if (optionRect(i).contains(p))
             return i;
     return -1;
-}
-
-SubscriptionId Dropdown::addListener(std::function<void(int)> listener) {
-    return changed_.subscribe(std::move(listener));
-}
-
-void Dropdown::removeListener(SubscriptionId id) {
-    changed_.unsubscribe(id);
 }
 
 void Dropdown::onCreate() {

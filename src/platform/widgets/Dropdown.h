@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -46,8 +47,10 @@ public:
     int optionAt(glm::vec2 canvasPoint) const;
     bool listContains(glm::vec2 canvasPoint) const { return optionAt(canvasPoint) >= 0; }
 
-    SubscriptionId addListener(std::function<void(int)> listener);
-    void removeListener(SubscriptionId id);
+    SubscriptionId addListener(std::function<void(int)> listener) {
+        return changed_.subscribe(std::move(listener));
+    }
+    void removeListener(SubscriptionId id) { changed_.unsubscribe(id); }
 
     void onCreate() override;
     // Closes the list, and drops a press in progress.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 
 namespace platform {
@@ -20,6 +21,15 @@ struct Rect {
     glm::vec2 max() const { return {x + w, y + h}; }
     glm::vec2 size() const { return {w, h}; }
     glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+
+    bool operator==(const Rect&) const = default;
 };
+
+// The overlap of two rects; where they do not meet, a rect with no area (which holds no point).
+inline Rect intersect(const Rect& a, const Rect& b) {
+    const glm::vec2 lo = glm::max(a.min(), b.min());
+    const glm::vec2 hi = glm::max(lo, glm::min(a.max(), b.max()));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
 
 } // namespace platform

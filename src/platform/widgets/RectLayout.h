@@ -22,8 +22,6 @@ public:
     // whole parent rect when it has none.
     RectLayout child(const Object& child) const;
 
-    // In the layout space shared with the siblings (canvas units when no parent is scaled).
-    const Rect& layoutRect() const { return layout_; }
     // On the canvas, scales applied.
     Rect rect() const;
     // Canvas units per layout unit of this object's children: drags divide by it.

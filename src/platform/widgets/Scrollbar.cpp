@@ -5,6 +5,7 @@
 
 #include "platform/scene/FieldCodec.h"
 #include "platform/widgets/RectLayout.h"
+#include "platform/widgets/ValueChange.h"
 
 namespace platform {
 
@@ -26,13 +27,7 @@ void Scrollbar::describe(FieldTable<Scrollbar>& t) {
 void Scrollbar::setValue(float value) {
     if (std::isnan(value))
         return;
-    const float v = clamp01(value);
-    if (v == value_)
-        return;
-    value_ = v;
-    for (const EventBinding& b : onValueChanged)
-        b.invoke(EventArg{v});
-    changed_.fire(v);
+    notifyChange(value_, clamp01(value), onValueChanged, changed_);
 }
 
 void Scrollbar::setValueWithoutNotify(float value) {
@@ -80,14 +75,6 @@ void Scrollbar::dragTo(glm::vec2 point) {
     if (travel <= 0.0f)
         return;
     setValue((along(point) - grab_ - start - handle * 0.5f) / travel);
-}
-
-SubscriptionId Scrollbar::addListener(std::function<void(float)> listener) {
-    return changed_.subscribe(std::move(listener));
-}
-
-void Scrollbar::removeListener(SubscriptionId id) {
-    changed_.unsubscribe(id);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -33,8 +34,10 @@ public:
     // The handle on the canvas in reference units.
     Rect handleRect() const;
 
-    SubscriptionId addListener(std::function<void(float)> listener);
-    void removeListener(SubscriptionId id);
+    SubscriptionId addListener(std::function<void(float)> listener) {
+        return changed_.subscribe(std::move(listener));
+    }
+    void removeListener(SubscriptionId id) { changed_.unsubscribe(id); }
 
 protected:
     void touchBegan(glm::vec2 point) override;

@@ -5,6 +5,7 @@
 
 #include "platform/scene/FieldCodec.h"
 #include "platform/widgets/RectLayout.h"
+#include "platform/widgets/ValueChange.h"
 
 namespace platform {
 
@@ -34,13 +35,7 @@ float Slider::constrain(float v) const {
 void Slider::setValue(float value) {
     if (std::isnan(value))
         return;
-    const float v = constrain(value);
-    if (v == value_)
-        return;
-    value_ = v;
-    for (const EventBinding& b : onValueChanged)
-        b.invoke(EventArg{v});
-    changed_.fire(v);
+    notifyChange(value_, constrain(value), onValueChanged, changed_);
 }
 
 void Slider::setValueWithoutNotify(float value) {
@@ -57,14 +52,6 @@ float Slider::normalizedValue() const {
 void Slider::setNormalizedValue(float t) {
     if (!std::isnan(t))
         setValue(minValue + std::clamp(t, 0.0f, 1.0f) * (maxValue - minValue));
-}
-
-SubscriptionId Slider::addListener(std::function<void(float)> listener) {
-    return changed_.subscribe(std::move(listener));
-}
-
-void Slider::removeListener(SubscriptionId id) {
-    changed_.unsubscribe(id);
 }
 
 void Slider::onCreate() {

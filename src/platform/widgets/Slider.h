@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -39,8 +40,10 @@ public:
     float normalizedValue() const;
     void setNormalizedValue(float t);
 
-    SubscriptionId addListener(std::function<void(float)> listener);
-    void removeListener(SubscriptionId id);
+    SubscriptionId addListener(std::function<void(float)> listener) {
+        return changed_.subscribe(std::move(listener));
+    }
+    void removeListener(SubscriptionId id) { changed_.unsubscribe(id); }
 
     // Brings a value from data into range, silently.
     void onCreate() override;

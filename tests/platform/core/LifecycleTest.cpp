@@ -30,7 +30,6 @@ public:
         note("create");
         if (failCreate)
             throw platform::Error("Recorder could not find its partner");
-        created = true;
     }
     void onEnable() override { note("enable"); }
     void onDisable() override { note("disable"); }
@@ -38,7 +37,6 @@ public:
     void onUpdate() override { note("update"); }
     void onPhysicsStep() override { note("physics"); }
     void onDestroy() override { note("destroy"); }
-    bool created = false;
 
 private:
     void note(const char* hook) { journal().push_back(tag + ":" + hook); }
@@ -71,7 +69,6 @@ TEST_F(LifecycleTest, InactiveObjectIsCreatedAtFirstActivationBeforeEnable) {
                    "components": [{"type": "Recorder", "tag": "a"}]}]})");
     world.step(3);
     EXPECT_TRUE(take().empty());
-    world.find("A");
     platform::Object* a = world.path("A");
     ASSERT_NE(a, nullptr);
     a->setActive(true);

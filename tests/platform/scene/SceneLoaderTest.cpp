@@ -172,10 +172,22 @@ TEST_F(SceneLoaderTest, BackgroundLoadReportsProgressThenActivatesWhenAllowed) {
 }
 
 TEST_F(SceneLoaderTest, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tapstop-immediate-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [{"name": "New"}]})";
+    world.engine->scenes().registerScene("Next", file.string());
     world.engine->scenes().registerScene("Test2", "");
     world.load(R"({"objects": [{"name": "Old"}]})");
     EXPECT_THROW(world.engine->scenes().loadScene("Unknown"), platform::Error);
     EXPECT_THROW(world.engine->scenes().loadScene("Test2"), platform::Error) << "no data file";
+
+    world.engine->scenes().loadScene("Next");
+    EXPECT_NE(world.find("Old"), nullptr) << "the old scene stays until the frame ends";
+    world.step();
+    EXPECT_EQ(world.engine->scene().name(), "Next");
+    EXPECT_NE(world.find("New"), nullptr);
+    EXPECT_EQ(world.find("Old"), nullptr);
+    std::filesystem::remove(file);
 }
 
 } // namespace

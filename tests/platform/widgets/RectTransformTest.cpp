@@ -152,7 +152,7 @@ TEST(CanvasGroupTest, AlphasMultiplyUpToTheCanvasAndDisabledGroupsDoNotCount) {
         {"name": "Panel", "components": [{"type": "CanvasGroup", "alpha": 0.4}], "children": [
          {"name": "Label", "components": [{"type": "Text"}]}]}]}]})");
     platform::Object& label = *w.path("GUI/Panel/Label");
-    EXPECT_FLOAT_EQ(platform::effectiveAlpha(label), 0.2f);
+    EXPECT_FLOAT_EQ(platform::CanvasGroup::effectiveAlpha(label), 0.2f);
     w.get<platform::CanvasGroup>("GUI/Panel").setEnabled(false);
     EXPECT_FLOAT_EQ(platform::CanvasGroup::effectiveAlpha(label), 0.5f);
 }

@@ -1,1 +1,0 @@
-// Keeps a library target valid before it has sources of its own.
