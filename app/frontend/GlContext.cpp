@@ -37,7 +37,8 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextSettings& settings,
         return nullptr;
     }
     SDL_GL_MakeCurrent(gl->window_, gl->context_);
-    gl->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    // Wait for the display's refresh where the driver allows it; without, frames just run free.
+    SDL_GL_SetSwapInterval(1);
     return gl;
 }
 

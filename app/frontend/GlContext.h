@@ -30,8 +30,6 @@ public:
     // Size in pixels of the drawable area (may differ from the window size on dense screens).
     void drawableSize(int& width, int& height) const;
     void swap();
-    // True when the driver let us wait for the display's refresh.
-    bool vsync() const { return vsync_; }
     void setFullscreen(bool fullscreen);
     bool fullscreen() const;
 
@@ -39,7 +37,6 @@ private:
     GlContext() = default;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    bool vsync_ = false;
 };
 
 } // namespace tapstop::frontend

@@ -22,10 +22,11 @@ public:
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;
 
-    const Mesh& shape(platform::MeshShape shape);
     void draw(platform::MeshShape shape);
 
 private:
+    const Mesh& shape(platform::MeshShape shape);
+
     std::array<Mesh, 5> meshes_{};
 };
 

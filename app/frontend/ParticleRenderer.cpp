@@ -2,33 +2,22 @@
 
 #include <algorithm>
 
+#include "frontend/QuadCorners.h"
+#include "frontend/WorldQuads.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace tapstop::frontend {
 
 namespace {
-const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aCorner;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vCorner = aCorner;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
+// vUv is the sprite's corner, -1..1 on both axes.
 const char* kFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vCorner;
+in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    float r = length(vCorner);
+    float r = length(vUv);
     float a = vColor.w * (1.0 - smoothstep(0.55, 1.0, r));
     if (a <= 0.002) discard;
     fragColor = vec4(vColor.rgb, a);
@@ -37,17 +26,17 @@ void main() {
 } // namespace
 
 ParticleRenderer::ParticleRenderer()
-    : program_("particles", kVertex, kFragment), buffer_({3, 2, 4}) {}
+    : program_("particles", kWorldQuadVertex, kFragment), buffer_({3, 2, 4}) {}
 
 void ParticleRenderer::draw(platform::Scene& scene, const FrameView& view) {
     sprites_.clear();
-    const bool thinned = view.quality <= 0;
+    const std::size_t step = view.allParticles ? 1 : 2;
     for (platform::Component* c : scene.componentOrder()) {
         auto* system = dynamic_cast<platform::ParticleSystem*>(c);
         if (!system || !system->isActiveAndEnabled())
             continue;
         const auto& particles = system->particles();
-        for (std::size_t i = 0; i < particles.size(); i += thinned ? 2 : 1) {
+        for (std::size_t i = 0; i < particles.size(); i += step) {
             const auto& p = particles[i];
             const glm::vec3 d = p.position - view.cameraPosition;
             sprites_.push_back({glm::dot(d, d), p.position, system->sizeOf(p), system->colorOf(p)});
@@ -62,29 +51,15 @@ void ParticleRenderer::draw(platform::Scene& scene, const FrameView& view) {
     for (const Sprite& s : sprites_) {
         const glm::vec3 right = view.cameraRight * (s.size * 0.5f);
         const glm::vec3 up = view.cameraUp * (s.size * 0.5f);
-        auto corner = [&](float u, float v) {
+        for (const auto [u, v] : kQuadCorners) {
             const glm::vec3 p = s.position + right * u + up * v;
             vertices_.insert(vertices_.end(),
                              {p.x, p.y, p.z, u, v, s.color.x, s.color.y, s.color.z, s.color.w});
-        };
-        corner(-1, -1);
-        corner(1, -1);
-        corner(1, 1);
-        corner(-1, -1);
-        corner(1, 1);
-        corner(-1, 1);
+        }
     }
     program_.use();
     program_.set("uViewProjection", view.viewProjection);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    buffer_.draw(vertices_, GL_TRIANGLES);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+    drawBlendedTwoSided(buffer_, vertices_);
 }
 
 } // namespace tapstop::frontend

@@ -13,7 +13,8 @@ class Scene;
 namespace tapstop::frontend {
 
 // Draws the live particle systems' particles as soft round camera-facing billboards, alpha
-// blended back to front over the world. At quality 0 only every other particle is drawn.
+// blended back to front over the world. Without FrameView::allParticles only every other particle
+// is drawn.
 class ParticleRenderer {
 public:
     ParticleRenderer();

@@ -39,6 +39,7 @@ void checkComplete(const char* what) {
 
 PostProcess::PostProcess() : program_("post", kVertex, kFragment) {
     glGenVertexArrays(1, &vao_);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 }
 
 PostProcess::~PostProcess() {
@@ -60,9 +61,7 @@ void PostProcess::release() {
 void PostProcess::begin(int width, int height, int samples) {
     width = std::max(1, width);
     height = std::max(1, height);
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
+    samples = std::clamp(samples, 0, static_cast<int>(maxSamples_));
     if (width != width_ || height != height_ || samples != samples_) {
         release();
         width_ = width;

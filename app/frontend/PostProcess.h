@@ -26,9 +26,6 @@ public:
     void present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation,
                  bool targetKeepsAlpha);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-
 private:
     void release();
 
@@ -43,6 +40,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int samples_ = 0;
+    GLint maxSamples_ = 0;
 };
 
 } // namespace tapstop::frontend

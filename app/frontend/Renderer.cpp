@@ -24,17 +24,13 @@
 namespace tapstop::frontend {
 
 namespace {
-FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float aspect,
-                   int quality) {
+FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float aspect) {
     FrameView v;
-    v.view = camera.viewMatrix();
-    v.projection = camera.projectionMatrix(aspect);
-    v.viewProjection = v.projection * v.view;
+    v.viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const platform::Transform& t = camera.transform();
     v.cameraPosition = t.position();
     v.cameraRight = t.right();
     v.cameraUp = t.up();
-    v.quality = quality;
     if (const platform::Light* light = platform::Light::main(scene)) {
         v.toLight = -light->direction();
         v.lightColor = glm::vec3(light->color) * light->intensity;
@@ -61,7 +57,12 @@ Renderer::Renderer()
     : text_(std::make_unique<TextRenderer>()), scene_(std::make_unique<SceneRenderer>()),
       shadows_(std::make_unique<ShadowPass>()), particles_(std::make_unique<ParticleRenderer>()),
       textMeshes_(std::make_unique<TextMeshRenderer>(*text_)),
-      post_(std::make_unique<PostProcess>()), ui_(std::make_unique<UiRenderer>(*text_)) {}
+      post_(std::make_unique<PostProcess>()), ui_(std::make_unique<UiRenderer>(*text_)) {
+    // Nothing else changes these, so they are set once for the context.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glClearDepthf(1.0f);
+}
 
 Renderer::~Renderer() {
     glDeleteFramebuffers(1, &pixelFbo_);
@@ -72,8 +73,7 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
     width = std::max(1, width);
     height = std::max(1, height);
     platform::Scene& scene = engine.scene();
-    const int quality = engine.time().qualityLevel();
-    const QualitySettings q = QualitySettings::forLevel(quality);
+    const QualitySettings q = QualitySettings::forLevel(engine.time().qualityLevel());
     const int worldWidth = std::max(1, static_cast<int>(std::lround(width * q.resolutionScale)));
     const int worldHeight = std::max(1, static_cast<int>(std::lround(height * q.resolutionScale)));
 
@@ -86,14 +86,11 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
     glDisable(GL_SCISSOR_TEST);
     // Alpha starts at 0: the shadow pass keeps its cover there.
     glClearColor(background.x, background.y, background.z, 0.0f);
-    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float saturation = 1.0f;
     if (camera) {
-        const FrameView view =
-            makeView(scene, *camera, static_cast<float>(width) / height, quality);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_BACK);
+        FrameView view = makeView(scene, *camera, static_cast<float>(width) / height);
+        view.allParticles = q.allParticles;
         scene_->collect(scene);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         scene_->drawOpaque(view);
@@ -111,7 +108,16 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
     post_->resolve();
     // renderToPixels makes its own picture opaque after reading it back.
     const bool ownPicture = pixelFbo_ != 0 && target == pixelFbo_;
-    post_->present(target, width, height, saturation, !ownPicture && hasAlpha(target));
+    bool keepsAlpha = false;
+    if (target == 0) {
+        // The window's format is fixed for the context's life: ask once.
+        if (!windowHasAlpha_)
+            windowHasAlpha_ = hasAlpha(0);
+        keepsAlpha = *windowHasAlpha_;
+    } else {
+        keepsAlpha = !ownPicture && hasAlpha(target);
+    }
+    post_->present(target, width, height, saturation, keepsAlpha);
     ui_->draw(engine, width, height);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontend/Gl.h"
@@ -48,6 +49,7 @@ private:
     GLuint pixelColor_ = 0;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    std::optional<bool> windowHasAlpha_;
 };
 
 } // namespace tapstop::frontend

@@ -42,7 +42,8 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// Both programs colour per vertex, so they share the pass-through fragment stage.
+const char* kColorFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;
@@ -59,17 +60,10 @@ void main() {
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
-
-const char* kLineFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
 } // namespace
 
 SceneRenderer::SceneRenderer()
-    : lit_("lit", kLitVertex, kLitFragment), lines_("lines", kLineVertex, kLineFragment),
+    : lit_("lit", kLitVertex, kColorFragment), lines_("lines", kLineVertex, kColorFragment),
       lineBuffer_({3, 4}) {}
 
 void SceneRenderer::collect(platform::Scene& scene) {
@@ -95,10 +89,13 @@ void SceneRenderer::bindLighting(const FrameView& view) {
     lit_.set("uCameraPosition", view.cameraPosition);
 }
 
-void SceneRenderer::drawOne(const platform::MeshRenderer& r) {
-    const glm::mat4 model = r.shapeToWorld();
+void SceneRenderer::setModel(const glm::mat4& model) {
     lit_.set("uModel", model);
     lit_.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
+}
+
+void SceneRenderer::drawOne(const platform::MeshRenderer& r) {
+    setModel(r.shapeToWorld());
     lit_.set("uColor", r.color);
     lit_.set("uEmissive", glm::vec3(r.emissive) * r.emissive.w);
     // A plane is seen from both sides; solids only from outside.
@@ -122,19 +119,20 @@ void SceneRenderer::drawOpaque(const FrameView& view) {
 void SceneRenderer::drawTranslucent(const FrameView& view) {
     if (translucent_.empty())
         return;
-    std::vector<std::pair<float, const platform::MeshRenderer*>> sorted;
+    sorted_.clear();
     for (const platform::MeshRenderer* r : translucent_) {
         const glm::vec3 centre(r->shapeToWorld()[3]);
-        sorted.push_back({glm::dot(centre - view.cameraPosition, centre - view.cameraPosition), r});
+        sorted_.push_back(
+            {glm::dot(centre - view.cameraPosition, centre - view.cameraPosition), r});
     }
-    std::sort(sorted.begin(), sorted.end(),
+    std::sort(sorted_.begin(), sorted_.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     bindLighting(view);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const auto& [distance, r] : sorted)
+    for (const auto& [distance, r] : sorted_)
         drawOne(*r);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -151,24 +149,23 @@ void SceneRenderer::drawDebug(const FrameView& view) {
     for (const DebugDraw::Cube& c : DebugDraw::cubes()) {
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), c.center) *
                                 glm::mat4_cast(c.rotation) * glm::scale(glm::mat4(1.0f), c.size);
-        lit_.set("uModel", model);
-        lit_.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
+        setModel(model);
         lit_.set("uColor", c.color);
         lit_.set("uEmissive", glm::vec3(c.color) * 0.3f);
         meshes_.draw(platform::MeshShape::Box);
     }
     if (!DebugDraw::lines().empty()) {
-        std::vector<float> data;
-        data.reserve(DebugDraw::lines().size() * 14);
+        lineVertices_.clear();
+        lineVertices_.reserve(DebugDraw::lines().size() * 14);
         for (const DebugDraw::Line& l : DebugDraw::lines())
             for (const glm::vec3& p : {l.from, l.to})
-                data.insert(data.end(),
-                            {p.x, p.y, p.z, l.color.x, l.color.y, l.color.z, l.color.w});
+                lineVertices_.insert(lineVertices_.end(),
+                                     {p.x, p.y, p.z, l.color.x, l.color.y, l.color.z, l.color.w});
         lines_.use();
         lines_.set("uViewProjection", view.viewProjection);
         // Lines show through the world so hidden lanes and zones stay readable.
         glDisable(GL_DEPTH_TEST);
-        lineBuffer_.draw(data, GL_LINES);
+        lineBuffer_.draw(lineVertices_, GL_LINES);
         glEnable(GL_DEPTH_TEST);
     }
     glDisable(GL_BLEND);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "frontend/FrameView.h"
@@ -30,10 +31,10 @@ public:
     // The debug overlay's solid cubes and lines (only called while the overlay is on).
     void drawDebug(const FrameView& view);
 
-    MeshCache& meshes() { return meshes_; }
-
 private:
     void bindLighting(const FrameView& view);
+    // The lit program's model matrix and the normal matrix that goes with it.
+    void setModel(const glm::mat4& model);
     void drawOne(const platform::MeshRenderer& r);
 
     MeshCache meshes_;
@@ -43,6 +44,10 @@ private:
     std::vector<platform::MeshRenderer*> opaque_;
     std::vector<platform::MeshRenderer*> translucent_;
     std::vector<platform::MeshRenderer*> casters_;
+    // Per-frame scratch, kept so its storage is reused: translucent renderers by distance from
+    // the eye, and the debug lines' vertices.
+    std::vector<std::pair<float, const platform::MeshRenderer*>> sorted_;
+    std::vector<float> lineVertices_;
 };
 
 } // namespace tapstop::frontend

@@ -1,5 +1,6 @@
 #include "frontend/ShaderProgram.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -9,6 +10,16 @@
 namespace tapstop::frontend {
 
 namespace {
+// The driver's log for a shader or a program; the two differ only in the query functions.
+template <typename GetParameter, typename GetLog>
+std::string infoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+    getLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
 GLuint compile(const std::string& name, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
@@ -16,14 +27,11 @@ GLuint compile(const std::string& name, GLenum stage, const char* source) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        const std::string log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         throw platform::Error("shader " + name +
                               (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                              " does not compile: " + log.data());
+                              " does not compile: " + log);
     }
     return shader;
 }
@@ -48,12 +56,9 @@ ShaderProgram::ShaderProgram(const char* name, const char* vertexSource, const c
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        glGetProgramInfoLog(program_, length, nullptr, log.data());
+        const std::string log = infoLog(program_, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(program_);
-        throw platform::Error("shader " + name_ + " does not link: " + log.data());
+        throw platform::Error("shader " + name_ + " does not link: " + log);
     }
 }
 
@@ -62,7 +67,7 @@ ShaderProgram::~ShaderProgram() {
 }
 
 GLint ShaderProgram::location(const char* uniform) {
-    auto it = locations_.find(uniform);
+    auto it = locations_.find(std::string_view(uniform));
     if (it != locations_.end())
         return it->second;
     const GLint loc = glGetUniformLocation(program_, uniform);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
@@ -31,7 +33,14 @@ public:
 private:
     std::string name_;
     GLuint program_ = 0;
-    std::unordered_map<std::string, GLint> locations_;
+    // Transparent, so a lookup by name needs no std::string per set() call.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
 };
 
 } // namespace tapstop::frontend

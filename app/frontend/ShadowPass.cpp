@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/QuadCorners.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tapstop::frontend {
@@ -85,17 +86,11 @@ void ShadowPass::draw(const std::vector<platform::MeshRenderer*>& casters, const
         const Footprint f = footprint(*caster);
         if (f.strength <= 0.0f)
             continue;
-        auto corner = [&](float u, float v) {
+        for (const auto [u, v] : kQuadCorners) {
             const glm::vec2 g =
                 f.centre + f.right * (u * f.halfRight) + f.forward * (v * f.halfForward);
             vertices_.insert(vertices_.end(), {g.x, kGroundY, g.y, u, v, f.strength});
-        };
-        corner(-1, -1);
-        corner(1, -1);
-        corner(1, 1);
-        corner(-1, -1);
-        corner(1, 1);
-        corner(-1, 1);
+        }
     }
     if (vertices_.empty())
         return;

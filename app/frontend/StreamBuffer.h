@@ -16,7 +16,6 @@ public:
     StreamBuffer(const StreamBuffer&) = delete;
     StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-    int floatsPerVertex() const { return stride_; }
     // Uploads the floats (a whole number of vertices) and draws them as `mode`.
     void draw(const std::vector<float>& data, GLenum mode);
 

@@ -18,6 +18,16 @@ struct TextQuad {
     glm::vec2 uvBottomRight;
 };
 
+// Calls emit(x, y, u, v) for the six vertices of a glyph's two triangles, in draw order.
+template <typename Emit> void forEachGlyphVertex(const TextQuad& q, Emit&& emit) {
+    emit(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
+    emit(q.max.x, q.min.y, q.uvBottomRight.x, q.uvBottomRight.y);
+    emit(q.max.x, q.max.y, q.uvBottomRight.x, q.uvTopLeft.y);
+    emit(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
+    emit(q.max.x, q.max.y, q.uvBottomRight.x, q.uvTopLeft.y);
+    emit(q.min.x, q.max.y, q.uvTopLeft.x, q.uvTopLeft.y);
+}
+
 struct TextBlock {
     std::vector<TextQuad> quads;
     std::vector<float> lineWidths;

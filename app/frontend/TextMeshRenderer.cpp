@@ -2,6 +2,7 @@
 
 #include "frontend/TextLayout.h"
 #include "frontend/TextRenderer.h"
+#include "frontend/WorldQuads.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/widgets/TextMesh.h"
@@ -11,20 +12,6 @@ namespace tapstop::frontend {
 namespace {
 // Glyphs for world text are baked at this size and scaled into the world.
 constexpr float kBakePixels = 64.0f;
-
-const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
 
 const char* kFragment = R"(#version 300 es
 precision mediump float;
@@ -41,7 +28,7 @@ void main() {
 } // namespace
 
 TextMeshRenderer::TextMeshRenderer(TextRenderer& text)
-    : text_(text), program_("world text", kVertex, kFragment), buffer_({3, 2, 4}) {}
+    : text_(text), program_("world text", kWorldQuadVertex, kFragment), buffer_({3, 2, 4}) {}
 
 void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
     vertices_.clear();
@@ -60,19 +47,12 @@ void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
         const float unit = mesh->characterSize / block.lineHeight;
         const glm::mat4 m = mesh->transform().localToWorld();
         const glm::vec4& col = mesh->color;
-        for (const TextQuad& q : block.quads) {
-            auto vertex = [&](float x, float y, float u, float v) {
+        for (const TextQuad& q : block.quads)
+            forEachGlyphVertex(q, [&](float x, float y, float u, float v) {
                 const glm::vec3 p(m * glm::vec4(x * unit, y * unit, 0.0f, 1.0f));
                 vertices_.insert(vertices_.end(),
                                  {p.x, p.y, p.z, u, v, col.x, col.y, col.z, col.w});
-            };
-            vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
-            vertex(q.max.x, q.min.y, q.uvBottomRight.x, q.uvBottomRight.y);
-            vertex(q.max.x, q.max.y, q.uvBottomRight.x, q.uvTopLeft.y);
-            vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
-            vertex(q.max.x, q.max.y, q.uvBottomRight.x, q.uvTopLeft.y);
-            vertex(q.min.x, q.max.y, q.uvTopLeft.x, q.uvTopLeft.y);
-        }
+            });
     }
     if (vertices_.empty())
         return;
@@ -81,15 +61,7 @@ void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
     program_.set("uAtlas", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, text_.texture());
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    buffer_.draw(vertices_, GL_TRIANGLES);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+    drawBlendedTwoSided(buffer_, vertices_);
 }
 
 } // namespace tapstop::frontend

@@ -128,24 +128,15 @@ void UiBatch::rect(const platform::Rect& px, const glm::vec4& color, float radiu
 void UiBatch::text(const TextBlock& block, const glm::vec4& color) {
     if (color.w <= 0.0f)
         return;
-    for (const TextQuad& q : block.quads) {
-        auto vertex = [&](float x, float y, float u, float v) {
+    for (const TextQuad& q : block.quads)
+        forEachGlyphVertex(q, [&](float x, float y, float u, float v) {
             vertices_.insert(vertices_.end(), {x, y, 0, 0, 0, 0, 0, 0, color.x, color.y, color.z,
                                                color.w, 0, 0, 0, 0, u, v, kGlyph});
-        };
-        vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
-        vertex(q.max.x, q.min.y, q.uvBottomRight.x, q.uvBottomRight.y);
-        vertex(q.max.x, q.max.y, q.uvBottomRight.x, q.uvTopLeft.y);
-        vertex(q.min.x, q.min.y, q.uvTopLeft.x, q.uvBottomRight.y);
-        vertex(q.max.x, q.max.y, q.uvBottomRight.x, q.uvTopLeft.y);
-        vertex(q.min.x, q.max.y, q.uvTopLeft.x, q.uvTopLeft.y);
-    }
+        });
 }
 
 void UiBatch::setClip(std::optional<platform::Rect> px) {
-    const bool same = (!px && !clip_) || (px && clip_ && px->x == clip_->x && px->y == clip_->y &&
-                                          px->w == clip_->w && px->h == clip_->h);
-    if (same)
+    if (px == clip_)
         return;
     flush();
     clip_ = px;

@@ -26,12 +26,6 @@ Rect scaled(const Rect& r, float s) {
     return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const glm::vec2 lo = glm::max(a.min(), b.min());
-    const glm::vec2 hi = glm::max(lo, glm::min(a.max(), b.max()));
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
-
 Rect shrink(const Rect& r, float factor) {
     const glm::vec2 c = r.center();
     return {c.x - r.w * factor * 0.5f, c.y - r.h * factor * 0.5f, r.w * factor, r.h * factor};
@@ -95,7 +89,7 @@ void UiRenderer::visit(const platform::Canvas& canvas, platform::Object& o,
             alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     for (const Clip& c : clips_)
         if (c.content == &o)
-            clip = clip ? intersect(*clip, c.rect) : c.rect;
+            clip = clip ? platform::intersect(*clip, c.rect) : c.rect;
     if (alpha > 0.0f) {
         batch_.setClip(clip);
         const glm::vec2 own = layout.childScale();

@@ -16,12 +16,12 @@
 #include "platform/widgets/RectTransform.h"
 #include "runner/Autoplayer.h"
 #include "runner/TrafficPlan.h"
+#include "vehicles/StopAndStart.h"
 
 namespace tapstop {
 
 namespace {
 
-constexpr std::uint32_t kTapLayerMask = 1u << 5;
 constexpr double kTapCooldown = 0.2; // a tap shows its effect within two frames
 constexpr int kStandingFrames = 2;   // a driving vehicle never stays put that long
 constexpr int kFailedStopsToGiveUp = 3;
@@ -46,13 +46,6 @@ struct Seen {
     int failedStops = 0;
     bool ignoresTaps = false;
 };
-
-bool belongsTo(platform::Object& part, const platform::Object* vehicle) {
-    for (platform::Object* o = &part; o; o = o->parent())
-        if (o == vehicle)
-            return true;
-    return false;
-}
 
 class RoadAutoplayer final : public Autoplayer {
 public:
@@ -188,8 +181,6 @@ private:
     // A point on screen where a tap lands on this vehicle's tap area and on no widget, if any.
     std::optional<glm::vec2> tapPoint(platform::Engine& engine, const platform::Camera& camera,
                                       platform::Object* vehicle, glm::vec2 screen) const {
-        platform::Object* gui = engine.scene().findPath("GUI");
-        const platform::Canvas* canvas = gui ? gui->getComponent<platform::Canvas>() : nullptr;
         const glm::vec3 centre =
             vehicle->transform().position() + glm::vec3(0.0f, kTapHeight, 0.0f);
         const glm::vec3 forward = vehicle->transform().forward();
@@ -198,12 +189,13 @@ private:
             if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y)
                 continue;
             const glm::vec2 pixel(p.x, p.y);
-            if (canvas && canvas->hitTest(pixel))
+            if (platform::Canvas::interfaceAt(engine.scene(), pixel))
                 continue; // it would press a button, not the vehicle
-            const auto hit =
-                engine.physics().raycast(camera.screenPointToRay(pixel, screen),
-                                         std::numeric_limits<float>::infinity(), kTapLayerMask);
-            if (hit && hit->collider && belongsTo(hit->collider->object(), vehicle))
+            const auto hit = engine.physics().raycast(camera.screenPointToRay(pixel, screen),
+                                                      std::numeric_limits<float>::infinity(),
+                                                      StopAndStart::kTapLayerMask);
+            if (hit && hit->collider &&
+                hit->collider->object().transform().isChildOf(vehicle->transform()))
                 return pixel;
         }
         return std::nullopt;

@@ -200,9 +200,7 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
     auto key = [&](std::size_t i) {
         if (inside[i] && road[i].standing)
             return -1.0f;
-        const float speed = road[i].standing ? 0.0f : road[i].speed;
-        return (road[i].standing ? kReleaseDelay : 0.0f) +
-               travelTime(firstEnter[i], speed, kFastAcceleration);
+        return drivingThrough(road[i], firstEnter[i], firstEnter[i]).from;
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return key(x) < key(y); });

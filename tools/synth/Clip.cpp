@@ -10,8 +10,7 @@ Clip::Clip(std::string clipName, int rate, double seconds, int channelCount)
     if (rate <= 0 || channelCount <= 0 || seconds <= 0.0) {
         throw std::invalid_argument("clip '" + name + "': rate, channels and length must be > 0");
     }
-    const auto frameCount = static_cast<std::size_t>(std::lround(seconds * rate));
-    samples.assign(frameCount * static_cast<std::size_t>(channelCount), 0.0f);
+    samples.assign(frameAt(seconds) * static_cast<std::size_t>(channelCount), 0.0f);
 }
 
 void Clip::add(std::size_t index, double value) {

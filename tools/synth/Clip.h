@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -16,7 +17,11 @@ struct Clip {
     Clip(std::string clipName, int rate, double seconds, int channelCount = 1);
 
     std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
-    double seconds() const { return static_cast<double>(frames()) / sampleRate; }
+    // Time of a frame in seconds, and the frame nearest a time, at this clip's rate.
+    double timeAt(std::size_t frame) const { return static_cast<double>(frame) / sampleRate; }
+    std::size_t frameAt(double seconds) const {
+        return static_cast<std::size_t>(std::lround(seconds * sampleRate));
+    }
 
     // Mixes into one sample; anything past the end is dropped, as a one-shot ends there.
     void add(std::size_t index, double value);

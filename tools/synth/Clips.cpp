@@ -16,14 +16,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double timeAt(std::size_t frame) {
-    return static_cast<double>(frame) / kRate;
-}
-
-std::size_t frameAt(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * kRate));
-}
-
 // Raised-cosine fall from 1 at `from` to 0 at `to` (seconds).
 double fallOff(double t, double from, double to) {
     if (t <= from) {
@@ -55,7 +47,7 @@ Clip makeBraking() {
     OnePole air(kRate, 1500.0);
     double phase = 0.0;
     for (std::size_t i = 0; i < clip.frames(); ++i) {
-        const double t = timeAt(i);
+        const double t = clip.timeAt(i);
         const double pitch = kStartHz * std::pow(kEndHz / kStartHz, t / kLength) *
                              (1.0 + 0.025 * drift.next() + 0.012 * std::sin(kTwoPi * 31.0 * t));
         phase += pitch / kRate;
@@ -81,7 +73,7 @@ Clip makeCrash() {
 
     Oscillator thump(kRate);
     for (std::size_t i = 0; i < clip.frames(); ++i) {
-        const double t = timeAt(i);
+        const double t = clip.timeAt(i);
         const double hz = 40.0 + 85.0 * std::exp(-t / 0.04);
         clip.samples[i] += static_cast<float>(0.9 * thump.sine(hz) * strike(t, 0.002, 0.16));
     }
@@ -100,9 +92,9 @@ Clip makeCrash() {
     }};
     for (const Burst& burst : kBursts) {
         Biquad crunch = Biquad::lowpass(kRate, burst.brightHz, 0.9);
-        const std::size_t first = frameAt(burst.start);
-        for (std::size_t j = 0; j < frameAt(6.0 * burst.tau); ++j) {
-            const double t = timeAt(j);
+        const std::size_t first = clip.frameAt(burst.start);
+        for (std::size_t j = 0; j < clip.frameAt(6.0 * burst.tau); ++j) {
+            const double t = clip.timeAt(j);
             crunch.setLowpass(700.0 + (burst.brightHz - 700.0) * std::exp(-t / 0.09), 0.9);
             clip.add(first + j,
                      burst.level * crunch.process(noise.white()) * strike(t, 0.001, burst.tau));
@@ -127,12 +119,12 @@ Clip makeCrash() {
     };
     constexpr std::array<Panel, 2> kPanels{{{0.0, 310.0, 0.22}, {0.085, 523.0, 0.14}}};
     for (const Panel& panel : kPanels) {
-        const std::size_t first = frameAt(panel.start);
+        const std::size_t first = clip.frameAt(panel.start);
         for (const Partial& partial : kPanel) {
             const double startPhase = kTwoPi * noise.uniform();
             const double hz = panel.baseHz * partial.ratio;
             for (std::size_t j = 0; first + j < clip.frames(); ++j) {
-                const double t = timeAt(j);
+                const double t = clip.timeAt(j);
                 clip.add(first + j, panel.level * partial.level *
                                         std::sin(kTwoPi * hz * t + startPhase) *
                                         strike(t, 0.002, partial.tau));
@@ -155,7 +147,7 @@ Clip makeBeep(const char* name, double lowHz, double highHz) {
     Biquad brass = Biquad::bandpass(kRate, 2300.0, 1.4);
     const Envelope envelope{0.008, 0.06, 0.85, 0.045};
     for (std::size_t i = 0; i < clip.frames(); ++i) {
-        const double t = timeAt(i);
+        const double t = clip.timeAt(i);
         // The horn's pitch sags a little as it starts to sound.
         const double sag = 1.0 - 0.035 * std::exp(-t / 0.025);
         const double raw = 0.5 * (low.pulse(lowHz * sag, 0.5) + high.pulse(highHz * sag, 0.45));
@@ -177,7 +169,7 @@ Clip makeSiren() {
                   static_cast<double>(static_cast<long>(kCentreHz * kPeriod * kCycles)));
     Clip clip("siren", kRate, kPeriod * kCycles);
     for (std::size_t i = 0; i < clip.frames(); ++i) {
-        const double t = timeAt(i);
+        const double t = clip.timeAt(i);
         // Phase integrated in closed form (frequency kCentre - kSwing cos), so after whole wails
         // it is exactly a whole number of cycles and the loop point has no seam.
         const double cycles =
@@ -209,9 +201,9 @@ Clip makeNotify() {
         {5.4, 0.06, 0.03},
     }};
     for (const Tone& tone : kTones) {
-        const std::size_t first = frameAt(tone.start);
+        const std::size_t first = clip.frameAt(tone.start);
         for (std::size_t j = 0; first + j < clip.frames(); ++j) {
-            const double t = timeAt(j);
+            const double t = clip.timeAt(j);
             double sum = 0.0;
             for (const Partial& partial : kBell) {
                 sum += partial.level * std::sin(kTwoPi * tone.hz * partial.ratio * t) *
@@ -243,13 +235,13 @@ Clip makeRailwayBell() {
     constexpr std::array<double, 2> kStrikeLevels{1.0, 0.9};
     Clip clip("railway_bell", kRate, kLength);
     Noise noise(0x5eed0201);
-    const std::size_t ringFrames = frameAt(6.0 * kBell[0].tau);
+    const std::size_t ringFrames = clip.frameAt(6.0 * kBell[0].tau);
     for (std::size_t n = 0; n < kStrikeLevels.size(); ++n) {
-        const std::size_t first = frameAt(static_cast<double>(n) * kStrikeEvery);
+        const std::size_t first = clip.frameAt(static_cast<double>(n) * kStrikeEvery);
         for (const Partial& partial : kBell) {
             const double hz = std::round(kBaseHz * partial.ratio / kPartialStepHz) * kPartialStepHz;
             for (std::size_t j = 0; j < ringFrames; ++j) {
-                const double t = timeAt(j);
+                const double t = clip.timeAt(j);
                 clip.addWrapped(first + j, kStrikeLevels[n] * partial.level *
                                                std::sin(kTwoPi * hz * t) *
                                                strike(t, 0.0005, partial.tau));
@@ -257,8 +249,8 @@ Clip makeRailwayBell() {
         }
         // The hammer's knock on the bell's lip.
         Biquad knock = Biquad::highpass(kRate, 3000.0, 0.7);
-        for (std::size_t j = 0; j < frameAt(0.03); ++j) {
-            const double t = timeAt(j);
+        for (std::size_t j = 0; j < clip.frameAt(0.03); ++j) {
+            const double t = clip.timeAt(j);
             clip.addWrapped(first + j, kStrikeLevels[n] * 0.5 * knock.process(noise.white()) *
                                            strike(t, 0.0005, 0.004));
         }
@@ -292,11 +284,11 @@ Clip makeCluck() {
         Biquad first = Biquad::bandpass(kRate, 850.0 * burst.formantScale, 5.0);
         Biquad second = Biquad::bandpass(kRate, 1750.0 * burst.formantScale, 6.0);
         Biquad third = Biquad::bandpass(kRate, 3000.0, 8.0);
-        const std::size_t start = frameAt(burst.start);
+        const std::size_t start = clip.frameAt(burst.start);
         // Let the formants ring out briefly after the voice stops.
-        const std::size_t frames = frameAt(burst.length + 0.03);
+        const std::size_t frames = clip.frameAt(burst.length + 0.03);
         for (std::size_t j = 0; j < frames; ++j) {
-            const double t = timeAt(j);
+            const double t = clip.timeAt(j);
             const double u = t / burst.length;
             const double hz = u < 0.35 ? burst.startHz + (burst.peakHz - burst.startHz) * u / 0.35
                                        : burst.peakHz + (burst.endHz - burst.peakHz) *
@@ -323,7 +315,7 @@ Clip makeDeathPuff() {
     Biquad soften2 = Biquad::lowpass(kRate, 2800.0, 0.7);
     Oscillator body(kRate);
     for (std::size_t i = 0; i < clip.frames(); ++i) {
-        const double t = timeAt(i);
+        const double t = clip.timeAt(i);
         const double cutoff = 250.0 + 2600.0 * std::exp(-t / 0.08);
         soften.setLowpass(cutoff, 0.7);
         soften2.setLowpass(cutoff, 0.7);

@@ -22,14 +22,6 @@ double midiHz(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-std::size_t frameAt(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * kRate));
-}
-
-double timeAt(std::size_t frame) {
-    return static_cast<double>(frame) / kRate;
-}
-
 struct Chord {
     int root;                 // bass note
     std::array<int, 3> tones; // pad voicing, led smoothly from chord to chord
@@ -73,9 +65,9 @@ void bass(Clip& clip, double start, double gate, double hz) {
     Oscillator saw(kRate);
     Oscillator sub(kRate);
     OnePole tone(kRate, 1500.0);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(envelope.length(gate)); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(envelope.length(gate)); ++j) {
+        const double t = clip.timeAt(j);
         // A plucked filter: bright at the attack, round after.
         tone.setCutoff(300.0 + 1200.0 * std::exp(-t / 0.06));
         const double wave = tone.lowpass(saw.saw(hz)) + 0.6 * sub.sine(hz);
@@ -89,9 +81,9 @@ void pad(Clip& clip, double start, double gate, double hz) {
     Oscillator right(kRate, 0.37);
     OnePole warm(kRate, 1400.0);
     OnePole warmer(kRate, 1400.0);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(envelope.length(gate)); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(envelope.length(gate)); ++j) {
+        const double t = clip.timeAt(j);
         // Two slightly detuned saws beat slowly against each other: a wide, soft chord.
         const double wave = left.saw(hz * 0.9965) + right.saw(hz * 1.0035);
         clip.addWrapped(first + j,
@@ -102,9 +94,9 @@ void pad(Clip& clip, double start, double gate, double hz) {
 void pluck(Clip& clip, double start, double hz, double level) {
     Oscillator square(kRate);
     OnePole tone(kRate, 2600.0);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(0.35); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(0.35); ++j) {
+        const double t = clip.timeAt(j);
         clip.addWrapped(first + j,
                         level * tone.lowpass(square.pulse(hz, 0.3)) * strike(t, 0.003, 0.08));
     }
@@ -114,9 +106,9 @@ void lead(Clip& clip, double start, double gate, double hz) {
     const Envelope envelope{0.01, 0.2, 0.7, 0.12};
     Oscillator body(kRate);
     Oscillator shine(kRate);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(envelope.length(gate)); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(envelope.length(gate)); ++j) {
+        const double t = clip.timeAt(j);
         // Vibrato fades in, so short notes stay clean.
         const double vibrato =
             1.0 + 0.004 * std::sin(2.0 * std::numbers::pi * 5.5 * t) * std::min(1.0, t / 0.3);
@@ -127,9 +119,9 @@ void lead(Clip& clip, double start, double gate, double hz) {
 
 void kick(Clip& clip, double start) {
     Oscillator drum(kRate);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(0.5); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(0.5); ++j) {
+        const double t = clip.timeAt(j);
         const double hz = 48.0 + 110.0 * std::exp(-t / 0.035);
         clip.addWrapped(first + j, 0.75 * drum.sine(hz) * strike(t, 0.001, 0.14));
     }
@@ -137,9 +129,9 @@ void kick(Clip& clip, double start) {
 
 void hat(Clip& clip, Noise& noise, double start, double level) {
     Biquad tick = Biquad::highpass(kRate, 7000.0, 0.7);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(0.15); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(0.15); ++j) {
+        const double t = clip.timeAt(j);
         clip.addWrapped(first + j, level * tick.process(noise.white()) * strike(t, 0.0005, 0.03));
     }
 }
@@ -147,9 +139,9 @@ void hat(Clip& clip, Noise& noise, double start, double level) {
 void clap(Clip& clip, Noise& noise, double start) {
     Biquad hands = Biquad::bandpass(kRate, 1500.0, 1.0);
     Oscillator body(kRate);
-    const std::size_t first = frameAt(start);
-    for (std::size_t j = 0; j < frameAt(0.4); ++j) {
-        const double t = timeAt(j);
+    const std::size_t first = clip.frameAt(start);
+    for (std::size_t j = 0; j < clip.frameAt(0.4); ++j) {
+        const double t = clip.timeAt(j);
         // Three quick slaps and a short tail, over a little drum tone.
         double level = strike(t - 0.02, 0.001, 0.08);
         for (double slap : {0.0, 0.01}) {

@@ -27,6 +27,20 @@ void setPan(int channel, float pan) {
     const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
 }
+
+// The cached file at `path`, loaded on first use; a failure is logged once and cached as nullptr.
+template <typename T, typename Load>
+T* loadOnce(std::unordered_map<std::string, T*>& cache, const std::string& path, Load load,
+            const char* what) {
+    auto it = cache.find(path);
+    if (it != cache.end())
+        return it->second;
+    T* loaded = load(path.c_str());
+    if (!loaded)
+        platform::Log::warning(path + ": cannot be loaded as " + what + ": " + Mix_GetError());
+    cache.emplace(path, loaded);
+    return loaded;
+}
 } // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::open(std::string* error) {
@@ -63,37 +77,23 @@ MixerBackend::~MixerBackend() {
 bool MixerBackend::hasFile(const platform::AudioClip& clip) {
     if (!clip.path.empty())
         return true;
-    if (!reported_[clip.name]) {
-        reported_[clip.name] = true;
+    if (reported_.insert(clip.name).second)
         platform::Log::warning("Sound '" + clip.name + "' has no file, so it plays silently");
-    }
     return false;
 }
 
 Mix_Chunk* MixerBackend::chunk(const platform::AudioClip& clip) {
     if (!hasFile(clip))
         return nullptr;
-    auto it = chunks_.find(clip.path);
-    if (it != chunks_.end())
-        return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(clip.path.c_str());
-    if (!c)
-        platform::Log::warning(clip.path + ": cannot be loaded as a sound: " + Mix_GetError());
-    chunks_.emplace(clip.path, c);
-    return c;
+    return loadOnce(
+        chunks_, clip.path, [](const char* file) { return Mix_LoadWAV(file); }, "a sound");
 }
 
 Mix_Music* MixerBackend::track(const platform::AudioClip& clip) {
     if (!hasFile(clip))
         return nullptr;
-    auto it = tracks_.find(clip.path);
-    if (it != tracks_.end())
-        return it->second;
-    Mix_Music* m = Mix_LoadMUS(clip.path.c_str());
-    if (!m)
-        platform::Log::warning(clip.path + ": cannot be loaded as music: " + Mix_GetError());
-    tracks_.emplace(clip.path, m);
-    return m;
+    return loadOnce(
+        tracks_, clip.path, [](const char* file) { return Mix_LoadMUS(file); }, "music");
 }
 
 int MixerBackend::startVoice(const platform::AudioClip& clip, bool loop, float gain, float pan) {

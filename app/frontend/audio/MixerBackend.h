@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <SDL_mixer.h>
@@ -53,7 +54,8 @@ private:
     // By path; nullptr remembers a file that failed, so it is not read again.
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, Mix_Music*> tracks_;
-    std::unordered_map<std::string, bool> reported_;
+    // Names of the clips already reported as having no file.
+    std::unordered_set<std::string> reported_;
     // The voice on each channel (0 for none); a channel the device finished keeps it until
     // another voice takes the channel.
     std::vector<int> channelVoice_;
