@@ -9,6 +9,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 #include "runner/GameSetup.h"
+#include "runner/HeadlessRunner.h"
 #include "runner/Options.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
@@ -37,12 +38,7 @@ void BM_HeadlessLevel01(benchmark::State& state) {
         tapstop::TouchFeeder feeder(*engine, recorder, options);
         engine->activateScene(engine->scenes().build("Level_01"));
         state.ResumeTiming();
-        for (int frame = 0; frame < 60 * 30; ++frame) {
-            clock.advance(1.0 / 30.0);
-            feeder.beforeFrame();
-            engine->frame();
-        }
-        simulated += 60.0;
+        simulated += static_cast<double>(tapstop::runHeadless(*engine, clock, options, feeder)) / 30.0;
     }
     state.counters["play_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
@@ -63,16 +59,15 @@ BENCHMARK(BM_LoadLevel01)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Heap allocations per frame of steady play in Level_01 with nobody tapping (the budget is none
 // besides audio handles): 20 s to fill the road and the pools, then 40 s counted.
 void BM_SteadyPlayAllocations(benchmark::State& state) {
-    tapstop::Options options = benchOptions();
-    options.autoplay = false;
+    const tapstop::Options options = benchOptions();
     double perFrame = 0;
     for (auto _ : state) {
         platform::SteppedClock clock;
         auto engine = tapstop::makeGameEngine(options, &clock, nullptr);
-        for (const char* key :
-             {PrefKeys::kLevel1HelpShown, PrefKeys::kLevel2HelpShown, PrefKeys::kLevel3HelpShown})
+        for (const char* key : PrefKeys::kHelpShownKeys)
             engine->prefs().setInt(key, 1);
         engine->activateScene(engine->scenes().build("Level_01"));
+        // No runner around it: a trace recorder would make the game build event data.
         auto play = [&](int frames) {
             for (int i = 0; i < frames; ++i) {
                 clock.advance(1.0 / 30.0);

@@ -4,7 +4,6 @@
 
 #include "game/GameEvents.h"
 #include "game/PrefKeys.h"
-#include "game/SceneLookup.h"
 #include "levels/LevelController.h"
 #include "levels/LevelsInfo.h"
 #include "platform/audio/SoundManager.h"
@@ -70,7 +69,7 @@ void GameController::describe(platform::FieldTable<GameController>& t) {
 void GameController::onCreate() {
     engine().time().setTargetFrameRate(30);
 
-    guiObj = findActiveObject(scene(), "GUI");
+    guiObj = scene().find("GUI");
     if (!guiObj)
         throw platform::Error("GUI gameObject is misssing");
     GUIC = object().getComponent<GUIController>();

@@ -18,6 +18,8 @@ inline constexpr char kCustomQualityLevel[] = "CustomQualityLevel";
 inline constexpr char kLevel1HelpShown[] = "Level_1_Help_Shown";
 inline constexpr char kLevel2HelpShown[] = "Level_2_Help_Shown";
 inline constexpr char kLevel3HelpShown[] = "Level_3_Help_Shown";
+inline constexpr std::array<const char*, 3> kHelpShownKeys{kLevel1HelpShown, kLevel2HelpShown,
+                                                           kLevel3HelpShown};
 
 // Int lock state per level: the level's scene name followed by this suffix; 1 is locked, any
 // other value open.

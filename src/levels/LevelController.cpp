@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 #include <glm/gtx/norm.hpp>
 
@@ -142,11 +143,15 @@ void LevelController::onUpdate() {
         DrawLanes();
 }
 
-LevelsInfo* LevelController::GetLevelInfo(const std::string& levelName) {
-    for (LevelsInfo& info : levelInfos)
+const LevelsInfo* LevelController::GetLevelInfo(const std::string& levelName) const {
+    for (const LevelsInfo& info : levelInfos)
         if (info.Name == levelName)
             return &info;
     return nullptr;
+}
+
+LevelsInfo* LevelController::GetLevelInfo(const std::string& levelName) {
+    return const_cast<LevelsInfo*>(std::as_const(*this).GetLevelInfo(levelName));
 }
 
 LevelsInfo* LevelController::GetNextLevel() {
@@ -160,10 +165,8 @@ LevelsInfo* LevelController::GetNextLevel() {
 }
 
 bool LevelController::IsLevelLock(const std::string& levelName) const {
-    for (const LevelsInfo& info : levelInfos)
-        if (info.Name == levelName)
-            return info.Lock;
-    return true;
+    const LevelsInfo* info = GetLevelInfo(levelName);
+    return !info || info->Lock;
 }
 
 bool LevelController::IsLevelLock(int levelIndex) const {
@@ -173,34 +176,31 @@ bool LevelController::IsLevelLock(int levelIndex) const {
 }
 
 void LevelController::UnlockLevel(const std::string& levelName) {
-    for (LevelsInfo& info : levelInfos) {
-        if (info.Name != levelName)
-            continue;
-        const bool wasLocked = info.Lock;
-        info.Lock = false;
-        engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
-        if (wasLocked)
-            GameEvents::emit("unlock", {{"level", info.Name}});
-    }
+    for (LevelsInfo& info : levelInfos)
+        if (info.Name == levelName)
+            unlock(info);
 }
 
 void LevelController::UnlockAllLevels() {
-    // Names are copied first: unlocking never changes the catalogue, but the loop stays safe.
-    std::vector<std::string> names;
-    for (const LevelsInfo& info : levelInfos)
-        names.push_back(info.Name);
-    for (const std::string& name : names)
-        UnlockLevel(name);
+    for (LevelsInfo& info : levelInfos)
+        unlock(info);
+}
+
+void LevelController::unlock(LevelsInfo& info) {
+    const bool wasLocked = info.Lock;
+    info.Lock = false;
+    engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
+    if (wasLocked)
+        GameEvents::emit("unlock", {{"level", info.Name}});
 }
 
 std::optional<std::string> LevelController::GetLeaderboardID() const {
-    for (std::size_t i = 0; i < levelInfos.size(); ++i) {
-        if (levelInfos[i].Name != currentLevelName)
-            continue;
-        if (i < levelLeaderboardIds.size() && !levelLeaderboardIds[i].empty())
-            return levelLeaderboardIds[i];
+    const LevelsInfo* info = GetLevelInfo(currentLevelName);
+    if (!info)
         return std::nullopt;
-    }
+    const auto i = static_cast<std::size_t>(info - levelInfos.data());
+    if (i < levelLeaderboardIds.size() && !levelLeaderboardIds[i].empty())
+        return levelLeaderboardIds[i];
     return std::nullopt;
 }
 

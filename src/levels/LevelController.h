@@ -49,6 +49,7 @@ public:
     // live as long as this controller.
     LevelsInfo* GetNextLevel();
     LevelsInfo* GetLevelInfo(const std::string& levelName);
+    const LevelsInfo* GetLevelInfo(const std::string& levelName) const;
     // By name: true for a name missing from the catalogue. By index: false outside it.
     bool IsLevelLock(const std::string& levelName) const;
     bool IsLevelLock(int levelIndex) const;
@@ -72,6 +73,8 @@ public:
     void DrawLanes() const;
 
 private:
+    // Opens one catalogue entry, stores its lock as 0 and tells when it was locked.
+    void unlock(LevelsInfo& info);
     void RunJobs();
     void NewJob();
     void SwitchDifficulty();

@@ -4,7 +4,6 @@
 
 #include "game/GameController.h"
 #include "game/GameEvents.h"
-#include "game/SceneLookup.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
@@ -71,12 +70,12 @@ platform::Object* GUIController::bind(platform::Object* root, const char* path) 
 }
 
 void GUIController::onCreate() {
-    if (platform::Object* controller = findActiveObject(scene(), "GameController"))
+    if (platform::Object* controller = scene().find("GameController"))
         GC = controller->getComponent<GameController>();
     if (!GC)
         platform::Log::error("GUIController: no GameController on an object \"GameController\"");
 
-    platform::Object* gui = findActiveObject(scene(), "GUI");
+    platform::Object* gui = scene().find("GUI");
     if (!gui)
         platform::Log::error("GUIController: the interface root \"GUI\" is missing");
     overlay = bind(gui, "Overlay");

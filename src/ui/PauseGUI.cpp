@@ -13,7 +13,6 @@
 #include "platform/scene/FieldCodec.h"
 
 namespace {
-constexpr char kShow[] = "pauseDialog_Show";
 constexpr char kClose[] = "pauseDialog_Close";
 constexpr char kOverlayShow[] = "MainCameraOverlay_Show";
 constexpr char kOverlayHide[] = "MainCameraOverlay_Hide";
@@ -80,7 +79,7 @@ void PauseGUI::ShowPauseDialog() {
     play(_overlayAni, kOverlayShow);
     if (_pauseBtn)
         _pauseBtn->setActive(false);
-    play(_ani, kShow);
+    play(_ani, kShowState);
     if (_gc)
         _gc->pauseGame();
     // Music and interface sounds play on; objects' own audio sources are not in this category.
@@ -118,5 +117,5 @@ platform::Routine PauseGUI::swap(platform::Animator* closing, platform::Animator
     const double wait = closing ? firstClipLength(*closing) : 0.0;
     if (wait > 0.0)
         co_await platform::WaitForRealSeconds{wait};
-    play(opening, kShow);
+    play(opening, kShowState);
 }

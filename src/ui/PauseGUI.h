@@ -17,6 +17,9 @@ class GameController;
 // frozen while they run.
 class PauseGUI : public platform::Behaviour {
 public:
+    // The state of the dialogs' animators while a dialog is open.
+    static constexpr char kShowState[] = "pauseDialog_Show";
+
     // The heads-up pause button, hidden while the pause dialog is open.
     platform::Object* _pauseBtn = nullptr;
     GameController* _gc = nullptr;

@@ -10,10 +10,9 @@
 #include "ui/PauseGUI.h"
 
 namespace {
-constexpr char kShown[] = "pauseDialog_Show";
 
 bool shown(const platform::Animator* animator) {
-    return animator && animator->currentState() == kShown;
+    return animator && animator->currentState() == PauseGUI::kShowState;
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "game/GameController.h"
 #include "game/GameEvents.h"
-#include "game/SceneLookup.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
@@ -67,7 +66,7 @@ void Engine::onCreate() {
     rb = object().getComponent<platform::RigidBody>();
     mr = object().getComponent<platform::MeshRenderer>();
     smokeEffect = object().findChild("Smoke");
-    platform::Object* controller = findActiveObject(scene(), "GameController");
+    platform::Object* controller = scene().find("GameController");
     gameController = controller ? controller->getComponent<GameController>() : nullptr;
     if (!gameController)
         throw platform::Error("GameController component is missing");

@@ -13,9 +13,6 @@
 #include "platform/widgets/Canvas.h"
 #include "vehicles/Engine.h"
 
-namespace {
-constexpr std::uint32_t kTapLayerMask = 1u << 5;
-}
 
 // Nothing to set from data: the vehicle and the tap capsule are found at creation.
 void StopAndStart::describe(platform::FieldTable<StopAndStart>& t) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -19,6 +21,9 @@ class Engine;
 // nearest layer-5 collider under the finger, toggles the vehicle between running and stopped.
 class StopAndStart : public platform::Component {
 public:
+    // The physics layer of the tap capsules.
+    static constexpr std::uint32_t kTapLayerMask = 1u << 5;
+
     Vehicle::Engine* engine = nullptr;
     platform::CapsuleCollider* collider = nullptr;
     platform::RaycastHit hit;

@@ -1,8 +1,7 @@
 #include "vehicles/VehicleStatus.h"
 
+#include "platform/scene/FieldCodec.h"
+
 const char* vehicleStatusName(VehicleStatus status) {
-    for (const auto& [name, value] : platform::EnumNames<VehicleStatus>::entries)
-        if (value == status)
-            return name;
-    return "Unknown";
+    return platform::enumName(status, "Unknown");
 }

@@ -15,12 +15,12 @@ public:
         : TestWorld(seed, std::move(prefsPath)) {
         registerGameComponents(registry());
         auto& prefs = engine->prefs();
-        for (const char* key : {PrefKeys::kLevel1HelpShown, PrefKeys::kLevel2HelpShown, PrefKeys::kLevel3HelpShown})
+        for (const char* key : PrefKeys::kHelpShownKeys)
             if (!prefs.hasKey(key))
                 prefs.setInt(key, 1);
     }
     void firstVisit() {
-        for (const char* key : {PrefKeys::kLevel1HelpShown, PrefKeys::kLevel2HelpShown, PrefKeys::kLevel3HelpShown})
+        for (const char* key : PrefKeys::kHelpShownKeys)
             engine->prefs().deleteKey(key);
     }
 };
