@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "game/DebugMode.h"
+#include "game/GameController.h"
+#include "levels/LevelDifficulty.h"
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
-#include "game/GameController.h"
-#include "levels/LevelDifficulty.h"
 #include "runner/GameSetup.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/Options.h"
@@ -48,12 +50,16 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
     platform::WallClock wallClock;
     std::unique_ptr<platform::Engine> engine;
     try {
-        engine = makeGameEngine(options, headless ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
-                                headless ? nullptr : window->makeSound());
+        engine = makeGameEngine(
+            options, headless ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
+            headless ? nullptr : window->makeSound());
     } catch (const platform::Error& e) {
         return fail(e.what());
     }
 
+    // Before the first scene is built, so its behaviours see debug mode at their creation.
+    if (options.debug)
+        DebugMode::enter(engine->prefs());
     const std::string scene = startScene(*engine, options);
     try {
         RunRecorder recorder(*engine, options.traceFile);

@@ -23,6 +23,7 @@ Tapstop: tap the cars to stop them, tap again to let them go, and keep the cross
   --at S              seconds of real time before the screenshot (default 1)
   --size WxH          window or screen size in pixels (default 1280x720)
   --fullscreen        start in full screen (F11 toggles)
+  --debug             debug mode: offers the debug panel and, in the menu, unlocks all levels
   --help              this text
 )";
 }
@@ -66,6 +67,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.report = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--scene") {
             if (!value(o.scene))
                 return std::nullopt;

@@ -24,6 +24,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Enters debug mode: stores "DebugDialogUnlock" before the first scene is built.
+    bool debug = false;
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Error.h"
+#include "platform/prefs/Preferences.h"
 #include "runner/Options.h"
 #include "runner/TapScript.h"
 
@@ -171,12 +172,23 @@ TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {
     }
 }
 
+TEST(RunnerTest, DebugOptionStoresTheDebugKeyForLaterRuns) {
+    const std::string dir = tempDir();
+    const std::string data = "--data-dir '" + dir + "' ";
+    const std::string run = "--headless --scene Smoke --seconds 0.1";
+    ASSERT_EQ(tapstop(data + run).status, 0);
+    EXPECT_FALSE(platform::Preferences(dir + "/tapstop.sqlite").hasKey("DebugDialogUnlock"));
+    ASSERT_EQ(tapstop(data + run + " --debug").status, 0);
+    ASSERT_EQ(tapstop(data + run).status, 0);
+    EXPECT_TRUE(platform::Preferences(dir + "/tapstop.sqlite").hasKey("DebugDialogUnlock"));
+}
+
 TEST(RunnerTest, HelpListsTheOptions) {
     const RunResult r = tapstop("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option :
          {"--headless", "--scene", "--seconds", "--seed", "--data-dir", "--taps", "--autoplay",
-          "--trace", "--report", "--screenshot", "--at", "--size"})
+          "--trace", "--report", "--screenshot", "--at", "--size", "--debug"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

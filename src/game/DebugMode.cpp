@@ -1,0 +1,19 @@
+#include "game/DebugMode.h"
+
+#include "game/PrefKeys.h"
+#include "platform/prefs/Preferences.h"
+
+namespace DebugMode {
+
+bool active(const platform::Preferences& prefs) {
+    return prefs.hasKey(PrefKeys::kDebugDialogUnlock);
+}
+
+bool enter(platform::Preferences& prefs) {
+    if (active(prefs))
+        return false;
+    prefs.setInt(PrefKeys::kDebugDialogUnlock, 1);
+    return true;
+}
+
+} // namespace DebugMode
