@@ -69,17 +69,20 @@ void GameController::describe(platform::FieldTable<GameController>& t) {
 void GameController::onCreate() {
     engine().time().setTargetFrameRate(30);
 
-    guiObj = scene().find("GUI");
-    if (!guiObj)
-        throw platform::Error("GUI gameObject is misssing");
-    GUIC = object().getComponent<GUIController>();
-    if (!GUIC)
-        throw platform::Error("GUI controller is misssing");
-    platform::Object* scoreObject = guiObj->findChild("Score");
-    scoreTextObject = scoreObject ? scoreObject->getComponent<platform::Text>() : nullptr;
-    if (!scoreTextObject)
-        throw platform::Error("Missing score text component");
     LC = object().getComponent<LevelController>();
+    GUIC = object().getComponent<GUIController>();
+    // The menu's controller has no interface of its own but still needs its pools (the demo
+    // traffic) and the stored volumes; a level's controller cannot run without one.
+    const bool playsLevel = GUIC || (LC && !LC->currentLevelName.empty());
+    guiObj = scene().find("GUI");
+    if (!guiObj && playsLevel)
+        throw platform::Error("GUI gameObject is misssing");
+    if (!GUIC && playsLevel)
+        throw platform::Error("GUI controller is misssing");
+    platform::Object* scoreObject = guiObj ? guiObj->findChild("Score") : nullptr;
+    scoreTextObject = scoreObject ? scoreObject->getComponent<platform::Text>() : nullptr;
+    if (!scoreTextObject && playsLevel)
+        throw platform::Error("Missing score text component");
 
     updateScore(0);
     createPools();
@@ -190,7 +193,8 @@ void GameController::gameOver() {
         GUIC->ShowGameOverDialog();
 
     platform::Leaderboard* board = engine().services().leaderboard();
-    if (board && board->isSignedIn() && engine().platformName() == "Android" && LC) {
+    // Wherever a leaderboard service is present: the local board on the desktop keeps scores too.
+    if (board && board->isSignedIn() && LC) {
         if (std::optional<std::string> id = LC->GetLeaderboardID())
             board->reportScore(static_cast<std::int64_t>(score), *id, [](bool) {});
     }

@@ -185,6 +185,22 @@ TEST_F(GameControllerTest, CreationStopsWithTheFixedMessageWhenTheInterfaceIsMis
     }
 }
 
+// The menu's controller: no GUIController and no level of its own, yet pools and volumes.
+TEST_F(GameControllerTest, OutsideALevelTheInterfaceIsOptional) {
+    json scene = levelScene();
+    scene["/objects/1/components"_json_pointer].erase(2);
+    setFields(scene, kLevelControllerData, {{"currentLevelName", ""}});
+    scene["objects"].erase(2);
+    load(scene);
+    EXPECT_FALSE(world.log.contains(platform::LogLevel::Error, "misssing"));
+    EXPECT_EQ(world.gc().pools().size(), 1u);
+    EXPECT_TRUE(prefs().hasKey(PrefKeys::kMusicVolume));
+    EXPECT_TRUE(prefs().hasKey(PrefKeys::kSoundVolume));
+    world.gc().updateScore(100);
+    world.gc().gameOver();
+    EXPECT_TRUE(world.gc().getGameOverFlag());
+}
+
 TEST_F(GameControllerTest, RandomPoolSkipsEmergencyPoolsWhileOneIsOnTheRoad) {
     json scene = levelScene();
     setFields(scene, kGameControllerData,
@@ -256,17 +272,11 @@ public:
     std::vector<std::string> shown;
 };
 
-TEST_F(GameControllerTest, GameOverReportsTheScoreOnlyWhenSignedInOnAndroid) {
+TEST_F(GameControllerTest, GameOverReportsTheScoreWhenSignedInOnAnyPlatform) {
     auto owned = std::make_unique<RecordingLeaderboard>();
     RecordingLeaderboard& board = *owned;
     world.engine->services().setLeaderboard(std::move(owned));
 
-    load();
-    world.gc().updateScore(700);
-    world.gc().gameOver();
-    EXPECT_TRUE(board.reports.empty()) << "not on Android";
-
-    world.engine->setPlatformName("Android");
     board.signedIn = false;
     load();
     world.gc().gameOver();
@@ -278,9 +288,15 @@ TEST_F(GameControllerTest, GameOverReportsTheScoreOnlyWhenSignedInOnAndroid) {
     load(scene);
     world.gc().updateScore(700);
     world.gc().gameOver();
-    ASSERT_EQ(board.reports.size(), 1u);
+    ASSERT_EQ(board.reports.size(), 1u) << "the desktop reports to its local board too";
     EXPECT_EQ(board.reports[0],
               (std::pair<std::int64_t, std::string>{700, "CgkI_tapstop_level_03"}));
+    world.engine->setPlatformName("Android");
+    load(scene);
+    world.gc().updateScore(300);
+    world.gc().gameOver();
+    ASSERT_EQ(board.reports.size(), 2u);
+    EXPECT_EQ(board.reports[1].first, 300);
 
     world.gc().ShowLeaderboard();
     EXPECT_EQ(board.shown, (std::vector<std::string>{"CgkI_tapstop_level_03"}));
