@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/DebugMode.h"
+#include "game/DebugUnlock.h"
 #include "game/GameController.h"
 #include "levels/LevelDifficulty.h"
 #include "platform/audio/SoundBackend.h"
@@ -59,7 +59,7 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
 
     // Before the first scene is built, so its behaviours see debug mode at their creation.
     if (options.debug)
-        DebugMode::enter(engine->prefs());
+        DebugUnlock::enter(engine->prefs());
     const std::string scene = startScene(*engine, options);
     try {
         RunRecorder recorder(*engine, options.traceFile);

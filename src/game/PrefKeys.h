@@ -40,7 +40,7 @@ inline constexpr char kDebugGravityStrength[] = "Debug_GravityStrength";
 inline constexpr char kDebugCarBounce[] = "Debug_CarBounce";
 inline constexpr char kDebugCarSpeed[] = "Debug_CarSpeed";
 inline constexpr char kDebugCollisionForce[] = "Debug_CollisionForce";
-// Presence only: the debug panel is offered when this key exists. Written by DebugMode::enter.
+// Presence only: the debug panel is offered when this key exists. Written by DebugUnlock::enter.
 inline constexpr char kDebugDialogUnlock[] = "DebugDialogUnlock";
 
 // The lock key of a level, e.g. "Level_02" -> "Level_02_1.3_lock".

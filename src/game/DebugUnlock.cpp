@@ -1,9 +1,9 @@
-#include "game/DebugMode.h"
+#include "game/DebugUnlock.h"
 
 #include "game/PrefKeys.h"
 #include "platform/prefs/Preferences.h"
 
-namespace DebugMode {
+namespace DebugUnlock {
 
 bool active(const platform::Preferences& prefs) {
     return prefs.hasKey(PrefKeys::kDebugDialogUnlock);
@@ -16,4 +16,4 @@ bool enter(platform::Preferences& prefs) {
     return true;
 }
 
-} // namespace DebugMode
+} // namespace DebugUnlock
