@@ -27,7 +27,7 @@ public:
 private:
     const Mesh& shape(platform::MeshShape shape);
 
-    std::array<Mesh, 5> meshes_{};
+    std::array<Mesh, platform::kMeshShapeCount> meshes_{};
 };
 
 } // namespace tapstop::frontend

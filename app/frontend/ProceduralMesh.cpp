@@ -106,6 +106,23 @@ void capRings(std::vector<Ring>& rings, float rx, float ry, float y0, bool top, 
         rings.push_back({rx * std::cos(a), y0 + (top ? 1.0f : -1.0f) * ry * std::sin(a)});
     }
 }
+
+// Railway shapes.
+
+// Boxes across the full x and y extent, one per slot along z, each centred in its slot.
+std::vector<MeshVertex> sleepers() {
+    const std::vector<MeshVertex> bar = box();
+    std::vector<MeshVertex> out;
+    out.reserve(bar.size() * kSleeperCount);
+    const float slot = 1.0f / kSleeperCount;
+    for (int i = 0; i < kSleeperCount; ++i) {
+        const float z = -0.5f + slot * (static_cast<float>(i) + 0.5f);
+        for (const MeshVertex& v : bar)
+            out.push_back(
+                {{v.position.x, v.position.y, z + v.position.z * slot * kSleeperFill}, v.normal});
+    }
+    return out;
+}
 } // namespace
 
 std::vector<MeshVertex> buildShapeMesh(platform::MeshShape shape) {
@@ -142,6 +159,8 @@ std::vector<MeshVertex> buildShapeMesh(platform::MeshShape shape) {
         addTriangle(out, a, c, d, &up);
         return out;
     }
+    case MeshShape::Sleepers:
+        return sleepers();
     }
     return {};
 }

@@ -18,4 +18,8 @@ struct MeshVertex {
 // they are front-facing for the left-handed camera, which lets the renderer cull back faces.
 std::vector<MeshVertex> buildShapeMesh(platform::MeshShape shape);
 
+// Bars in the Sleepers shape, and the share of each bar's slot along z that the bar fills.
+constexpr int kSleeperCount = 128;
+constexpr float kSleeperFill = 0.4f;
+
 } // namespace tapstop::frontend

@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "game/GameController.h"
+#include "hazards/Chicken.h"
+#include "hazards/ChickenTrigger.h"
+#include "hazards/Railroad.h"
 #include "levels/LevelController.h"
 #include "levels/StartPosition.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -22,4 +25,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<Vehicle::Car>("Car");
     registry.add<Vehicle::Taxi>("Taxi");
     registry.add<StopAndStart>("StopAndStart");
+    registry.add<Chicken>("Chicken");
+    registry.add<ChickenTrigger>("ChickenTrigger");
+    registry.add<Railroad>("Railroad");
 }

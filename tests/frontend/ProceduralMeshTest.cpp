@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/glm.hpp>
 
 #include "frontend/ProceduralMesh.h"
@@ -27,8 +30,14 @@ TEST_P(ProceduralMeshTest, FacesPointOutwardWindFrontFacingAndFillTheUnitExtent)
         const glm::vec3 cross = glm::cross(b - a, c - a);
         // Left-handed world: a front face's cross product runs against its outward normal.
         EXPECT_LT(glm::dot(cross, n), 0.0f) << "triangle " << i / 3;
+        // Sleepers are many boxes: each face points away from the middle of its own bar.
+        glm::vec3 middle(0.0f);
+        if (GetParam() == MeshShape::Sleepers) {
+            const float slot = 1.0f / kSleeperCount;
+            middle.z = -0.5f + slot * (std::floor(((a.z + b.z + c.z) / 3.0f + 0.5f) / slot) + 0.5f);
+        }
         if (GetParam() != MeshShape::Plane) {
-            EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f)
+            EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - middle), 0.0f)
                 << "triangle " << i / 3 << " faces inward";
         }
         areaWeighted += -cross * 0.5f;
@@ -55,7 +64,26 @@ TEST_P(ProceduralMeshTest, FacesPointOutwardWindFrontFacingAndFillTheUnitExtent)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ProceduralMeshTest,
                          ::testing::Values(MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere,
-                                           MeshShape::Capsule, MeshShape::Plane));
+                                           MeshShape::Capsule, MeshShape::Plane,
+                                           MeshShape::Sleepers));
+
+TEST(ProceduralMeshShapesTest, SleepersAreSeparateBarsWithGapsBetween) {
+    // Along z, the vertices sit only at the two faces of each bar, and the bars do not touch.
+    std::vector<float> zs;
+    for (const MeshVertex& v : buildShapeMesh(MeshShape::Sleepers))
+        zs.push_back(v.position.z);
+    std::sort(zs.begin(), zs.end());
+    zs.erase(std::unique(zs.begin(), zs.end(), [](float x, float y) { return y - x < 1e-6f; }),
+             zs.end());
+    ASSERT_EQ(zs.size(), 2u * kSleeperCount);
+    const float slot = 1.0f / kSleeperCount;
+    for (int i = 0; i < kSleeperCount; ++i) {
+        EXPECT_NEAR(zs[2 * i + 1] - zs[2 * i], slot * kSleeperFill, 1e-5f);
+        if (i > 0) {
+            EXPECT_NEAR(zs[2 * i] - zs[2 * i - 1], slot * (1.0f - kSleeperFill), 1e-5f);
+        }
+    }
+}
 
 TEST(ProceduralMeshShapesTest, CapsuleCapsAreRoundWhenTwiceAsTallAsWide) {
     // Scaled to 1 x 2 x 1, every cap vertex lies one radius (0.5) from its cap centre.

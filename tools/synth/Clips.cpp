@@ -217,13 +217,16 @@ Clip makeNotify() {
     return clip;
 }
 
-Clip makeRailwayBell() {
-    constexpr double kLength = 1.0;
-    constexpr double kStrikeEvery = 0.5;
+namespace {
+
+// The crossing bell: strikes at the given times and levels, kStrikeEvery apart at most. With
+// `wrap` the ringing tails wrap into the start, for a loop.
+constexpr double kBellStrikeEvery = 0.5;
+void ringBell(Clip& clip, const double* levels, std::size_t strikes, bool wrap) {
     constexpr double kBaseHz = 740.0;
     // Every partial is rounded to a multiple of 1 / kStrikeEvery Hz, so at each strike all
     // earlier tails pass through zero phase: the loop starts on silence and has no seam.
-    constexpr double kPartialStepHz = 1.0 / kStrikeEvery;
+    constexpr double kPartialStepHz = 1.0 / kBellStrikeEvery;
     constexpr std::array<Partial, 6> kBell{{
         {1.0, 1.0, 0.4},
         {2.32, 0.6, 0.28},
@@ -232,77 +235,140 @@ Clip makeRailwayBell() {
         {5.4, 0.25, 0.09},
         {6.22, 0.15, 0.06},
     }};
-    constexpr std::array<double, 2> kStrikeLevels{1.0, 0.9};
-    Clip clip("railway_bell", kRate, kLength);
     Noise noise(0x5eed0201);
+    auto put = [&](std::size_t index, double value) {
+        if (wrap)
+            clip.addWrapped(index, value);
+        else
+            clip.add(index, value);
+    };
     const std::size_t ringFrames = clip.frameAt(6.0 * kBell[0].tau);
-    for (std::size_t n = 0; n < kStrikeLevels.size(); ++n) {
-        const std::size_t first = clip.frameAt(static_cast<double>(n) * kStrikeEvery);
+    for (std::size_t n = 0; n < strikes; ++n) {
+        const std::size_t first = clip.frameAt(static_cast<double>(n) * kBellStrikeEvery);
         for (const Partial& partial : kBell) {
             const double hz = std::round(kBaseHz * partial.ratio / kPartialStepHz) * kPartialStepHz;
             for (std::size_t j = 0; j < ringFrames; ++j) {
                 const double t = clip.timeAt(j);
-                clip.addWrapped(first + j, kStrikeLevels[n] * partial.level *
-                                               std::sin(kTwoPi * hz * t) *
-                                               strike(t, 0.0005, partial.tau));
+                put(first + j, levels[n] * partial.level * std::sin(kTwoPi * hz * t) *
+                                   strike(t, 0.0005, partial.tau));
             }
         }
         // The hammer's knock on the bell's lip.
         Biquad knock = Biquad::highpass(kRate, 3000.0, 0.7);
         for (std::size_t j = 0; j < clip.frameAt(0.03); ++j) {
             const double t = clip.timeAt(j);
-            clip.addWrapped(first + j, kStrikeLevels[n] * 0.5 * knock.process(noise.white()) *
-                                           strike(t, 0.0005, 0.004));
+            put(first + j,
+                levels[n] * 0.5 * knock.process(noise.white()) * strike(t, 0.0005, 0.004));
         }
     }
+}
+
+} // namespace
+
+Clip makeRailwayBell() {
+    constexpr std::array<double, 2> kStrikeLevels{1.0, 0.9};
+    Clip clip("railway_bell", kRate, kBellStrikeEvery * kStrikeLevels.size());
+    ringBell(clip, kStrikeLevels.data(), kStrikeLevels.size(), true);
     clip.normalise(-3.0);
     return clip;
 }
+
+Clip makeCrossingBell() {
+    // Rings through a warning and a passage, every other strike a little softer, the last ones
+    // dying away in case nothing stops it sooner.
+    constexpr std::size_t kStrikes = 28;
+    std::array<double, kStrikes> levels{};
+    for (std::size_t n = 0; n < kStrikes; ++n)
+        levels[n] = (n % 2 ? 0.9 : 1.0) * std::min(1.0, static_cast<double>(kStrikes - n) / 6.0);
+    Clip clip("crossing_bell", kRate, kBellStrikeEvery * kStrikes + 1.5);
+    ringBell(clip, levels.data(), kStrikes, false);
+    clip.normalise(-3.0);
+    clip.fadeEdges(0.002, 0.3);
+    return clip;
+}
+
+namespace {
+
+// One "buk" of a chicken: pitch glides from start to peak (at 35 %) then to end, through three
+// formants; formantScale opens the first two wider.
+struct Burst {
+    double start;
+    double length;
+    double startHz;
+    double peakHz;
+    double endHz;
+    double formantScale;
+    double level;
+};
+
+void voiceBurst(Clip& clip, Noise& noise, const Burst& burst, bool wrap) {
+    Oscillator voice(kRate);
+    Biquad first = Biquad::bandpass(kRate, 850.0 * burst.formantScale, 5.0);
+    Biquad second = Biquad::bandpass(kRate, 1750.0 * burst.formantScale, 6.0);
+    Biquad third = Biquad::bandpass(kRate, 3000.0, 8.0);
+    const std::size_t start = clip.frameAt(burst.start);
+    // Let the formants ring out briefly after the voice stops.
+    const std::size_t frames = clip.frameAt(burst.length + 0.03);
+    for (std::size_t j = 0; j < frames; ++j) {
+        const double t = clip.timeAt(j);
+        const double u = t / burst.length;
+        const double hz = u < 0.35 ? burst.startHz + (burst.peakHz - burst.startHz) * u / 0.35
+                                   : burst.peakHz + (burst.endHz - burst.peakHz) *
+                                                        std::min(1.0, (u - 0.35) / 0.65);
+        const double level = std::min(1.0, t / 0.004) * (u < 1.0 ? std::pow(1.0 - u, 0.8) : 0.0);
+        const double source = (0.8 * voice.saw(hz) + 0.25 * noise.white()) * level;
+        const double shaped =
+            first.process(source) + 0.8 * second.process(source) + 0.35 * third.process(source);
+        if (wrap)
+            clip.addWrapped(start + j, burst.level * shaped);
+        else
+            clip.add(start + j, burst.level * shaped);
+    }
+}
+
+} // namespace
 
 Clip makeCluck() {
     constexpr double kLength = 0.4;
     Clip clip("cluck", kRate, kLength);
     Noise noise(0x5eed0301);
-    // "buk, buk, ba-gawk": pitch glides from start to peak (at 35 %) then to end; the last
-    // burst opens its formants wider.
-    struct Burst {
-        double start;
-        double length;
-        double startHz;
-        double peakHz;
-        double endHz;
-        double formantScale;
-        double level;
-    };
+    // "buk, buk, ba-gawk": the last burst opens its formants wider.
     constexpr std::array<Burst, 3> kBursts{{
         {0.0, 0.06, 450.0, 480.0, 390.0, 1.0, 0.8},
         {0.1, 0.055, 460.0, 490.0, 400.0, 1.0, 0.7},
         {0.19, 0.17, 380.0, 620.0, 430.0, 1.15, 1.0},
     }};
-    for (const Burst& burst : kBursts) {
-        Oscillator voice(kRate);
-        Biquad first = Biquad::bandpass(kRate, 850.0 * burst.formantScale, 5.0);
-        Biquad second = Biquad::bandpass(kRate, 1750.0 * burst.formantScale, 6.0);
-        Biquad third = Biquad::bandpass(kRate, 3000.0, 8.0);
-        const std::size_t start = clip.frameAt(burst.start);
-        // Let the formants ring out briefly after the voice stops.
-        const std::size_t frames = clip.frameAt(burst.length + 0.03);
-        for (std::size_t j = 0; j < frames; ++j) {
-            const double t = clip.timeAt(j);
-            const double u = t / burst.length;
-            const double hz = u < 0.35 ? burst.startHz + (burst.peakHz - burst.startHz) * u / 0.35
-                                       : burst.peakHz + (burst.endHz - burst.peakHz) *
-                                                            std::min(1.0, (u - 0.35) / 0.65);
-            const double level =
-                std::min(1.0, t / 0.004) * (u < 1.0 ? std::pow(1.0 - u, 0.8) : 0.0);
-            const double source = (0.8 * voice.saw(hz) + 0.25 * noise.white()) * level;
-            const double shaped =
-                first.process(source) + 0.8 * second.process(source) + 0.35 * third.process(source);
-            clip.add(start + j, burst.level * shaped);
-        }
-    }
+    for (const Burst& burst : kBursts)
+        voiceBurst(clip, noise, burst, false);
     clip.normalise(-2.0);
     clip.fadeEdges(0.002, 0.02);
+    return clip;
+}
+
+Clip makeChickenRun() {
+    constexpr double kLength = 1.2;
+    constexpr int kSteps = 12;
+    Clip clip("chicken_run", kRate, kLength);
+    Noise noise(0x5eed0501);
+    // Quick feet on tarmac: a soft scratch per step, left and right a little different.
+    for (int n = 0; n < kSteps; ++n) {
+        Biquad scratch = Biquad::bandpass(kRate, n % 2 ? 1900.0 : 1500.0, 1.2);
+        const std::size_t first = clip.frameAt(kLength * n / kSteps);
+        for (std::size_t j = 0; j < clip.frameAt(0.04); ++j) {
+            const double t = clip.timeAt(j);
+            clip.addWrapped(first + j, (n % 2 ? 0.35 : 0.5) * scratch.process(noise.white()) *
+                                           strike(t, 0.001, 0.008));
+        }
+    }
+    // And alarmed clucking over them: "buk, buk ... ba-gawk".
+    constexpr std::array<Burst, 3> kBursts{{
+        {0.15, 0.05, 480.0, 520.0, 420.0, 1.0, 0.55},
+        {0.27, 0.05, 490.0, 530.0, 430.0, 1.0, 0.5},
+        {0.7, 0.16, 400.0, 660.0, 450.0, 1.15, 0.7},
+    }};
+    for (const Burst& burst : kBursts)
+        voiceBurst(clip, noise, burst, true);
+    clip.normalise(-3.0);
     return clip;
 }
 

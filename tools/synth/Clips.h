@@ -13,5 +13,9 @@ Clip makeSiren();
 Clip makeNotify();
 // Loops: two strikes a second; the ringing tails wrap into the start.
 Clip makeRailwayBell();
+// One-shot: the bell rung for about fourteen seconds, through a warning and a passing train.
+Clip makeCrossingBell();
 Clip makeCluck();
+// Loop: running feet with clucks over them.
+Clip makeChickenRun();
 Clip makeDeathPuff();

@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
         makeSiren,
         makeNotify,
         makeRailwayBell,
+        makeCrossingBell,
         makeCluck,
+        makeChickenRun,
         makeDeathPuff,
         makeMusic,
     };

@@ -12,22 +12,35 @@ namespace platform {
 
 template <class E> struct EnumNames;
 
-enum class MeshShape { Box, Cylinder, Sphere, Capsule, Plane };
+enum class MeshShape {
+    Box,
+    Cylinder,
+    Sphere,
+    Capsule,
+    Plane,
+    // Railway shapes.
+    Sleepers,
+};
 
 template <> struct EnumNames<MeshShape> {
-    static constexpr std::array<std::pair<const char*, MeshShape>, 5> entries{{
+    static constexpr std::array<std::pair<const char*, MeshShape>, 6> entries{{
         {"box", MeshShape::Box},
         {"cylinder", MeshShape::Cylinder},
         {"sphere", MeshShape::Sphere},
         {"capsule", MeshShape::Capsule},
         {"plane", MeshShape::Plane},
+        // Railway shapes.
+        {"sleepers", MeshShape::Sleepers},
     }};
 };
+
+constexpr std::size_t kMeshShapeCount = EnumNames<MeshShape>::entries.size();
 
 // A procedural low-poly shape drawn at its object. `size` is the shape's extent in the object's
 // local units before the transform's scale: box edges; cylinder, sphere and capsule as diameter
 // x, height y, diameter z (a capsule keeps round caps when its height is twice its width); a plane
-// lies flat, x by z, facing up. `offset` moves the shape within the object.
+// lies flat, x by z, facing up; sleepers are a row of bars across x, evenly spread along z
+// (railway sleepers for a track of that length). `offset` moves the shape within the object.
 class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;
