@@ -10,9 +10,13 @@
 #include "ui/GUIController.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
+#include "vehicles/Ambulance.h"
+#include "vehicles/AvoidCrashFront.h"
 #include "vehicles/Car.h"
+#include "vehicles/LightSwitch.h"
 #include "vehicles/StopAndStart.h"
 #include "vehicles/Taxi.h"
+#include "vehicles/animationforce.h"
 
 void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<GameController>("GameController");
@@ -24,8 +28,12 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<Vehicle::Engine>("Engine");
     registry.add<Vehicle::Car>("Car");
     registry.add<Vehicle::Taxi>("Taxi");
+    registry.add<Vehicle::Ambulance>("Ambulance");
     registry.add<StopAndStart>("StopAndStart");
     registry.add<Chicken>("Chicken");
     registry.add<ChickenTrigger>("ChickenTrigger");
     registry.add<Railroad>("Railroad");
+    registry.add<AvoidCrashFront>("AvoidCrashFront");
+    registry.add<LightSwitch>("LightSwitch");
+    registry.add<animationforce>("animationforce");
 }

@@ -10,6 +10,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "vehicles/Ambulance.h"
+#include "vehicles/AvoidCrashFront.h"
 #include "vehicles/Car.h"
 #include "vehicles/StopAndStart.h"
 #include "vehicles/Taxi.h"
@@ -24,7 +26,8 @@ using tapstop::test::VehicleWorld;
 class VehicleTemplatesTest : public ::testing::TestWithParam<const char*> {};
 
 // The shipped templates load into a pool and come to life without a single error line, carry
-// the parts the vehicle relies on, answer a tap and drive a lane to its end.
+// the parts the vehicle relies on, answer a tap (unless they are emergency vehicles) and drive a
+// lane to its end.
 TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     const std::string name = GetParam();
     VehicleWorld world;
@@ -42,6 +45,30 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     vehicle->SetPosition(lane({-30, 0, 20}, {30, 0, 20}, 0.5f));
     EXPECT_EQ(name == "Car", dynamic_cast<Vehicle::Car*>(vehicle) != nullptr);
     EXPECT_EQ(name == "Taxi", dynamic_cast<Vehicle::Taxi*>(vehicle) != nullptr);
+    const bool emergency = name == "Ambulance" || name == "Police";
+    auto* ambulance = dynamic_cast<Vehicle::Ambulance*>(vehicle);
+    EXPECT_EQ(emergency, ambulance != nullptr);
+    EXPECT_EQ(emergency, vehicle->unstoppable);
+    if (ambulance) {
+        ASSERT_NE(ambulance->Light1, nullptr);
+        ASSERT_NE(ambulance->Light2, nullptr);
+        const glm::vec4 red = ambulance->Light1->getComponent<platform::MeshRenderer>()->emissive;
+        const glm::vec4 blue = ambulance->Light2->getComponent<platform::MeshRenderer>()->emissive;
+        EXPECT_GT(red.x, red.z) << "Light_1 glows red";
+        EXPECT_GT(blue.z, blue.x) << "Light_2 glows blue";
+        EXPECT_NE(ambulance->Light1->activeSelf(), ambulance->Light2->activeSelf());
+    }
+    // The front sensor: a trigger ahead of the nose, off in a level without CarAvoidFrontCrash.
+    auto* sensor = copy->getComponentInChildren<AvoidCrashFront>(true);
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_EQ(sensor->engine, vehicle);
+    EXPECT_FALSE(sensor->object().activeSelf());
+    auto* reach = sensor->object().getComponent<platform::BoxCollider>();
+    ASSERT_NE(reach, nullptr);
+    EXPECT_TRUE(reach->isTrigger());
+    EXPECT_GT(reach->center().z - reach->size().z / 2,
+              copy->getComponent<platform::BoxCollider>()->size().z / 2 - 0.01f);
+    EXPECT_NE(sensor->object().tag(), "Vehicle");
     EXPECT_EQ(copy->tag(), "Vehicle");
     EXPECT_EQ(copy->layer(), 9);
     EXPECT_NE(copy->getComponent<platform::RigidBody>(), nullptr);
@@ -73,10 +100,11 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     EXPECT_GT(lowest, -0.05f) << "it drives on the ground, not through it";
     world.engine->input().pressFinger(0, {640, 360});
     world.step();
-    EXPECT_EQ(vehicle->status, VehicleStatus::Stop);
+    EXPECT_EQ(vehicle->status, emergency ? VehicleStatus::Running : VehicleStatus::Stop);
     world.engine->input().releaseFinger(0, {640, 360});
     world.step(3);
-    vehicle->StartOrStop();
+    if (!emergency)
+        vehicle->StartOrStop();
     EXPECT_EQ(vehicle->status, VehicleStatus::Running);
     ASSERT_TRUE(world.stepUntil([&] { return !copy->activeInHierarchy(); }));
     std::string errors;
@@ -86,6 +114,7 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     EXPECT_EQ(errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, VehicleTemplatesTest, ::testing::Values("Car", "Taxi"));
+INSTANTIATE_TEST_SUITE_P(Shipped, VehicleTemplatesTest,
+                         ::testing::Values("Car", "Taxi", "Ambulance", "Police"));
 
 } // namespace

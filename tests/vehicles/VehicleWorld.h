@@ -47,13 +47,51 @@ inline json smallVehicle(const std::string& type = "Car") {
     })");
 }
 
+// The vehicle with a front sensor on its child "FrontSensor": a trigger box 1.4 wide reaching
+// 3 units ahead of its nose.
+inline json withFrontSensor(json vehicle, float beepSec = 1.0f, float startAfter = 2.0f) {
+    vehicle["children"].push_back(json::parse(R"({
+        "name": "FrontSensor",
+        "components": [
+            {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.6, 3.5], "size": [1.4, 1, 3]},
+            {"type": "AvoidCrashFront"}
+        ]
+    })"));
+    vehicle["children"].back()["components"][1]["BeepSec"] = beepSec;
+    vehicle["children"].back()["components"][1]["StartAfter"] = startAfter;
+    return vehicle;
+}
+
+// A small emergency vehicle: class Ambulance, unstoppable, with its two lights (the first shown).
+inline json smallEmergencyVehicle() {
+    json vehicle = smallVehicle("Ambulance");
+    vehicle["components"][2]["unstoppable"] = true;
+    vehicle["children"].push_back({{"name", "Light_1"}});
+    vehicle["children"].push_back({{"name", "Light_2"}, {"active", false}});
+    return vehicle;
+}
+
+// A no-stop zone: a box trigger on layer 30.
+inline json noStopZone(const std::string& name, glm::vec3 center, glm::vec3 size) {
+    return {{"name", name},
+            {"layer", 30},
+            {"transform", {{"position", {center.x, center.y, center.z}}}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size.x, size.y, size.z}}}}}};
+}
+
 // The real level controller scene with no vehicle pools of its own (so the scheduler spawns
 // nothing), a ground to drive on, and the braking and crash sounds. It plays no catalogued level,
 // so no first-visit help dialog freezes the game.
 inline json vehicleScene(const json& controllerFields = json::object()) {
     json scene = levelScene();
     setFields(scene, kGameControllerData,
-              {{"carOnLevel", json::array()}, {"brakingFx", "brake"}, {"crashFx", "crash"}});
+              {{"carOnLevel", json::array()},
+               {"brakingFx", "brake"},
+               {"crashFx", "crash"},
+               {"Beep1", "beep1"},
+               {"Beep2", "beep2"},
+               {"sirenFx", "siren"}});
     setFields(scene, kLevelControllerData, {{"currentLevelName", ""}});
     setFields(scene, kGameControllerData, controllerFields);
     scene["objects"].push_back(json::parse(R"({
@@ -80,6 +118,9 @@ public:
         engine->assets().addPrefab("TestVehicle", vehicle);
         engine->assets().addClip("brake", 0.5);
         engine->assets().addClip("crash", 1.0);
+        engine->assets().addClip("beep1", 0.3);
+        engine->assets().addClip("beep2", 0.3);
+        engine->assets().addClip("siren", 2.0);
     }
 
     void loadLevel(const json& controllerFields = json::object(), int poolSize = 2) {
@@ -90,6 +131,12 @@ public:
         loadJson(scene);
         pool = std::make_unique<platform::ObjectPool>(
             *engine, engine->assets().prefab("TestVehicle"), "Vehicles", poolSize);
+    }
+
+    // The small vehicle without a sensor, for a second pool beside the test's own.
+    platform::PrefabRef plainPrefab() {
+        engine->assets().addPrefab("PlainVehicle", smallVehicle());
+        return engine->assets().prefab("PlainVehicle");
     }
 
     Vehicle::Engine& spawn(const PositionStruct& road) {
