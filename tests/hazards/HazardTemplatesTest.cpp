@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
@@ -104,6 +105,31 @@ TEST_F(HazardTemplatesTest, TheTrainRunsTheTrackBehindItsSignalAndComesBack) {
     EXPECT_GT(world.started("crossing_bell"), 0);
     world.step(2);
     EXPECT_NEAR(glm::distance(rail.GO->transform().position(), start), 0.0f, 1.0f);
+}
+
+TEST_F(HazardTemplatesTest, TheDebugOverlayShowsTheChickensPathAndTheTrack) {
+    using platform::DebugDraw;
+    const Chicken& chicken = world.chicken("ChickenCrossing");
+    const glm::vec3 from = chicken.StartPoint->transform().position();
+    const glm::vec3 to = chicken.EndPoint->transform().position();
+    const PositionStruct& track = world.railroad("RailwayCrossing").Position[0];
+    DebugDraw::setOverlayEnabled(true);
+    world.step();
+    auto hasLine = [](glm::vec3 a, glm::vec3 b) {
+        return std::any_of(DebugDraw::lines().begin(), DebugDraw::lines().end(),
+                           [&](const auto& l) {
+                               return l.from == a && l.to == b && l.color == glm::vec4(0, 0, 1, 1);
+                           });
+    };
+    auto hasCube = [](glm::vec3 at, glm::vec4 color) {
+        return std::any_of(DebugDraw::cubes().begin(), DebugDraw::cubes().end(),
+                           [&](const auto& c) { return c.center == at && c.color == color; });
+    };
+    const bool path = hasLine(from, to) && hasCube(from, {1, 0, 0, 1}) && hasCube(to, {1, 1, 0, 1});
+    const bool rails = hasLine(track.Start, track.End) && hasCube(track.Start, {1, 0, 0, 1});
+    DebugDraw::setOverlayEnabled(false);
+    EXPECT_TRUE(path);
+    EXPECT_TRUE(rails);
 }
 
 } // namespace

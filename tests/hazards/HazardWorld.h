@@ -23,6 +23,8 @@ inline json hazardFixture(const std::string& name) {
 // A LevelWorld that loads the hazard fixtures and reads what the crossings did.
 class HazardWorld : public LevelWorld {
 public:
+    using LevelWorld::LevelWorld;
+
     platform::Scene& loadFixture(const json& scene) { return loadJson(scene, "Hazards"); }
 
     Chicken& chicken(const std::string& name = "Crossing") {
