@@ -18,9 +18,10 @@ namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::array<float, 13> kLadder = {10, 13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
-// Typographic quotes, dashes, ellipsis, bullet, euro, arrows, triangles and a star.
-constexpr std::array<char32_t, 20> kExtras = {
-    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
+// Thin space (digit groups), typographic quotes, dashes, ellipsis, bullet, euro, arrows, triangles
+// and a star.
+constexpr std::array<char32_t, 21> kExtras = {
+    0x2009, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
     0x2190, 0x2191, 0x2192, 0x2193, 0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x2605, 0xFFFD};
 constexpr int kPadding = 1;
 } // namespace

@@ -94,6 +94,8 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
                     report["gameTime"] = gc->gameTime;
                     report["gameOver"] = gc->getGameOverFlag();
                     report["difficulty"] = levelDifficultyName(gc->difficulty);
+                    report["best"] = gc->getBestScore();
+                    report["newBest"] = gc->isNewBest();
                 }
             std::cout << report.dump() << std::endl;
         }

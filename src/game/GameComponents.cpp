@@ -7,6 +7,7 @@
 #include "levels/LevelController.h"
 #include "levels/StartPosition.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "ui/BestScoreText.h"
 #include "ui/GUIController.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
@@ -23,6 +24,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<LevelController>("LevelController");
     registry.add<StartPosition>("StartPosition");
     registry.add<GUIController>("GUIController");
+    registry.add<BestScoreText>("BestScoreText");
     registry.add<PauseGUI>("PauseGUI");
     registry.add<PauseShortcuts>("PauseShortcuts");
     registry.add<Vehicle::Engine>("Engine");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/BestScore.h"
 #include "game/GameEvents.h"
 #include "game/PrefKeys.h"
 #include "levels/LevelController.h"
@@ -86,6 +87,7 @@ void GameController::onCreate() {
 
     updateScore(0);
     createPools();
+    readBest();
 
     platform::Preferences& prefs = engine().prefs();
     if (!prefs.hasKey(PrefKeys::kMusicVolume))
@@ -173,6 +175,20 @@ void GameController::setScoreText() {
         scoreTextObject->setText("Score: " + std::to_string(score));
 }
 
+void GameController::readBest() {
+    // Demo traffic behind the menu is no run of a level.
+    bestLevel_ = (LC && !demo) ? LC->currentLevelName : std::string();
+    if (!bestLevel_.empty())
+        bestScore_ = previousBest_ = BestScore::read(engine().prefs(), bestLevel_);
+}
+
+void GameController::submitBest() {
+    if (bestLevel_.empty() || !BestScore::submit(engine().prefs(), bestLevel_, score))
+        return;
+    bestScore_ = score;
+    GameEvents::emit("best", {{"score", score}, {"previous", previousBest_}});
+}
+
 void GameController::pauseGame() {
     engine().time().setTimeScale(0.0f);
     pause = true;
@@ -189,6 +205,7 @@ void GameController::gameOver() {
     gameOverFlag = true;
     GameEvents::emit("game_over", {{"score", score}, {"gameTime", gameTime}});
 
+    submitBest();
     if (GUIC)
         GUIC->ShowGameOverDialog();
 

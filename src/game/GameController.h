@@ -84,6 +84,11 @@ public:
     bool getGameOverFlag() const { return gameOverFlag; }
     LevelController* getLevelController() const { return LC; }
     void ShowLeaderboard();
+    // The level's stored best: before the run, and after a game over that beat it, the new one.
+    int getBestScore() const { return bestScore_; }
+    // The best before this run; differs from getBestScore() only after a new best.
+    int getPreviousBest() const { return previousBest_; }
+    bool isNewBest() const { return bestScore_ != previousBest_; }
 
     // Read-write volume properties: writing sets the sound manager's global volume, stores the
     // value and keeps it in musicVolume / soundVolume.
@@ -97,6 +102,8 @@ public:
 private:
     void createPools();
     void setScoreText();
+    void readBest();
+    void submitBest();
 
     platform::Object* guiObj = nullptr;
     platform::Text* scoreTextObject = nullptr;
@@ -106,4 +113,7 @@ private:
     LevelsInfo* nextLevel = nullptr;
     platform::SubscriptionId sceneLoadedSubscription_ = 0;
     bool poolWarningGiven_ = false;
+    std::string bestLevel_;
+    int bestScore_ = 0;
+    int previousBest_ = 0;
 };

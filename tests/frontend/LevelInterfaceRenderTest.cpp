@@ -71,7 +71,7 @@ TEST_F(LevelInterfaceRenderTest, AGameOverShowsTheGameOverDialog) {
     world.find("GameController")->getComponent<GameController>()->gameOver();
     world.stepSeconds(3.0);
     render(world, kWidth, kHeight);
-    EXPECT_TRUE(isPanel(at(640, 560))) << glm::to_string(at(640, 560)) << " dialog panel";
+    EXPECT_TRUE(isPanel(at(900, 560))) << glm::to_string(at(900, 560)) << " dialog panel";
     EXPECT_NE(at(640, 360), centreBefore);
 }
 
