@@ -5,6 +5,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "hazards/Chicken.h"
+#include "hazards/Railroad.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -16,6 +18,7 @@
 #include "platform/widgets/RectTransform.h"
 #include "runner/Autoplayer.h"
 #include "runner/TrafficPlan.h"
+#include "vehicles/Engine.h"
 #include "vehicles/StopAndStart.h"
 
 namespace tapstop {
@@ -28,6 +31,10 @@ constexpr int kFailedStopsToGiveUp = 3;
 constexpr float kStillDistance = 0.002f;
 constexpr int kSpeedFrames = 3;
 constexpr float kTapHeight = 0.9f; // the middle of a vehicle's body, where a finger lands
+// How far from a chicken's path (its body and a little room) and from a track (half a train's
+// width and a little room) a vehicle's centre must keep.
+constexpr float kChickenHalfWidth = 1.3f;
+constexpr float kTrackHalfWidth = 2.1f;
 // Where along a vehicle to try a tap, from its middle outwards, when a neighbour covers the middle.
 constexpr float kTapOffsets[] = {0.0f, 1.2f, -1.2f, 2.0f, -2.0f};
 
@@ -59,6 +66,7 @@ public:
             seen_.clear();
             plan_ = TrafficPlan{};
             lastScene_ = &scene;
+            findHazards(scene);
         }
         lastSinceLoad_ = sinceLoad;
         ++frame_;
@@ -90,7 +98,7 @@ public:
                             s.ignoresTaps,
                             s.tappedToStop && !standing && now - s.lastTap < kTapCooldown});
         }
-        const std::vector<bool> stop = plan_.decide(road);
+        const std::vector<bool> stop = plan_.decide(road, barriers());
         const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
                                static_cast<float>(engine.screenHeight()));
         for (std::size_t i = 0; i < vehicles_.size(); ++i) {
@@ -147,6 +155,36 @@ private:
         return std::nullopt;
     }
 
+    void findHazards(platform::Scene& scene) {
+        chickens_.clear();
+        railroads_.clear();
+        for (platform::Object* o : scene.allObjects()) {
+            if (auto* c = o->getComponent<Chicken>())
+                chickens_.push_back(c);
+            if (auto* r = o->getComponent<Railroad>())
+                railroads_.push_back(r);
+        }
+    }
+
+    // What a player keeps off: the way ahead of a running chicken, and a track whose signal
+    // blinks (from the warning until its train has gone).
+    std::vector<RoadBarrier> barriers() const {
+        std::vector<RoadBarrier> out;
+        auto flat = [](glm::vec3 p) { return glm::vec2(p.x, p.z); };
+        for (const Chicken* c : chickens_) {
+            if (!c->Running || !c->ChickenGO || !c->EndPoint || !c->ChickenGO->activeInHierarchy())
+                continue;
+            const platform::Transform& body = c->ChickenGO->transform();
+            out.push_back({flat(body.position() - body.forward() * kChickenHalfWidth),
+                           flat(c->EndPoint->transform().position()), kChickenHalfWidth});
+        }
+        for (const Railroad* r : railroads_)
+            if (r->_lightSignalOn && !r->Position.empty())
+                out.push_back(
+                    {flat(r->Position[0].Start), flat(r->Position[0].End), kTrackHalfWidth});
+        return out;
+    }
+
     // The vehicles on the road this frame, in scene order so that a seed replays the same.
     void look(platform::Scene& scene, float dt) {
         vehicles_.clear();
@@ -154,6 +192,9 @@ private:
             if (!o->activeInHierarchy() || !o->compareTag("Vehicle"))
                 continue;
             if (o->parent() && o->parent()->compareTag("Vehicle"))
+                continue;
+            // A train's cars carry the tag too, but only road vehicles take taps.
+            if (!o->getComponent<Vehicle::Engine>())
                 continue;
             Seen& s = seen_[o];
             const glm::vec3 p = o->transform().position();
@@ -203,6 +244,8 @@ private:
 
     std::unordered_map<platform::Object*, Seen> seen_;
     std::vector<platform::Object*> vehicles_;
+    std::vector<const Chicken*> chickens_;
+    std::vector<const Railroad*> railroads_;
     TrafficPlan plan_;
     platform::Scene* lastScene_ = nullptr;
     double lastSinceLoad_ = 0.0;

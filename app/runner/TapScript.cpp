@@ -24,10 +24,11 @@ std::vector<ScriptedTap> parseTapScript(const std::string& text, const std::stri
         double x = 0;
         double y = 0;
         std::string extra;
-        if (!(fields >> t >> x >> y) || (fields >> extra) || !std::isfinite(t) || !std::isfinite(x) ||
-            !std::isfinite(y) || t < 0)
+        if (!(fields >> t >> x >> y) || (fields >> extra) || !std::isfinite(t) ||
+            !std::isfinite(x) || !std::isfinite(y) || t < 0)
             throw platform::Error(name + ":" + std::to_string(number) +
-                                  ": expected \"T X Y\" (seconds, pixel x, pixel y), found \"" + line + "\"");
+                                  ": expected \"T X Y\" (seconds, pixel x, pixel y), found \"" +
+                                  line + "\"");
         taps.push_back({t, {static_cast<float>(x), static_cast<float>(y)}});
     }
     std::stable_sort(taps.begin(), taps.end(),

@@ -130,7 +130,8 @@ float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
     return first;
 }
 
-std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road) {
+std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road,
+                                      const std::vector<RoadBarrier>& barriers) {
     learnPaths(road);
     findRegions(road);
     choice_.assign(road.size(), Choice::Open);
@@ -139,6 +140,7 @@ std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road) {
     for (std::size_t i = 0; i < road.size(); ++i)
         if (road[i].stopping)
             fixed[i] = Choice::Hold;
+    holdShortOfBarriers(road, barriers, fixed);
     for (int round = 0; round < 4; ++round) {
         choice_ = fixed;
         decideCrossings(road);
@@ -156,6 +158,57 @@ std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road) {
     for (std::size_t i = 0; i < road.size(); ++i)
         stop[i] = choice_[i] == Choice::Hold;
     return stop;
+}
+
+namespace {
+
+// Barriers are watched a little further out than crossings: a vehicle let go just before may not
+// be tapped again at once.
+constexpr float kBarrierLead = 0.15f; // seconds of driving
+
+// Distance ahead of a vehicle to where it would first be on the barrier, or kInfinity when its
+// path misses it; negative once it is on it, and kInfinity again once it has left it behind.
+float distanceToBarrier(const RoadVehicle& v, const RoadBarrier& b) {
+    const glm::vec2 span = b.to - b.from;
+    const float length = glm::length(span);
+    if (length < 1e-4f)
+        return kInfinity;
+    const glm::vec2 along = span / length;
+    const float sine = cross(v.heading, along);
+    if (std::abs(sine) < kParallel)
+        return kInfinity;
+    // Where the vehicle's path meets the barrier's line, ahead of it and along the barrier.
+    const float ahead = cross(b.from - v.position, along) / sine;
+    const float at = glm::dot(v.position + v.heading * ahead - b.from, along);
+    const float sideways = kHalfWidth + kClearance;
+    if (at < -sideways || at > length + sideways)
+        return kInfinity;
+    const float reach = b.halfWidth / std::abs(sine) + kHalfLength + kClearance;
+    if (ahead + reach <= 0.0f)
+        return kInfinity;
+    return ahead - reach;
+}
+
+} // namespace
+
+void TrafficPlan::holdShortOfBarriers(const std::vector<RoadVehicle>& road,
+                                      const std::vector<RoadBarrier>& barriers,
+                                      std::vector<Choice>& fixed) const {
+    for (std::size_t i = 0; i < road.size(); ++i) {
+        const RoadVehicle& v = road[i];
+        if (v.ignoresTaps)
+            continue;
+        float nearest = kInfinity;
+        for (const RoadBarrier& b : barriers)
+            nearest = std::min(nearest, distanceToBarrier(v, b));
+        if (nearest == kInfinity || nearest <= 0.0f)
+            continue;
+        // A standing one stays; a moving one is stopped once it is about to reach the barrier,
+        // unless it is already too close to stop short of it.
+        if (v.standing || (nearest <= decisionDistance(v.speed) + v.speed * kBarrierLead &&
+                           nearest >= stoppingDistance(v.speed)))
+            fixed[i] = Choice::Hold;
+    }
 }
 
 void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {

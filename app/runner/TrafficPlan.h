@@ -18,13 +18,25 @@ struct RoadVehicle {
         false; // tapped to stop: it stands from the next frame, though it still moves now
 };
 
+// Ground no vehicle may drive onto for now: the way still ahead of a running chicken, or a railway
+// track while its signal warns and its train passes. Vehicles whose centres come within
+// halfWidth of the segment from `from` to `to` (on the ground plane) are on it.
+struct RoadBarrier {
+    glm::vec2 from{0.0f};
+    glm::vec2 to{0.0f};
+    float halfWidth = 0.0f;
+};
+
 // Decides which vehicles should stand and which should drive, so that no two meet where their paths
 // cross and none runs into the back of another. Vehicles stop dead when tapped and pull away from
 // rest when tapped again; the plan relies on both.
 class TrafficPlan {
 public:
-    // One answer per vehicle, in the same order: true when it should be standing.
-    std::vector<bool> decide(const std::vector<RoadVehicle>& road);
+    // One answer per vehicle, in the same order: true when it should be standing. A vehicle
+    // heading for a barrier stands short of it while it can still be stopped there; one already
+    // on it, or too close to stop, drives on and off it.
+    std::vector<bool> decide(const std::vector<RoadVehicle>& road,
+                             const std::vector<RoadBarrier>& barriers = {});
 
 private:
     // Where two crossing paths meet: the stretch of each path on which its vehicle would touch a
@@ -40,6 +52,10 @@ private:
     enum class Choice { Open, Go, Hold, Defer };
 
     void findRegions(const std::vector<RoadVehicle>& road);
+    // Holds the vehicles that must stand short of a barrier.
+    void holdShortOfBarriers(const std::vector<RoadVehicle>& road,
+                             const std::vector<RoadBarrier>& barriers,
+                             std::vector<Choice>& fixed) const;
     void decideCrossings(const std::vector<RoadVehicle>& road);
     bool conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const;
     void keepDistances(const std::vector<RoadVehicle>& road);

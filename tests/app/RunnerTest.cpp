@@ -152,6 +152,41 @@ TEST(RunnerTest, AutoplaySurvivesFiveMinutesOfTheFirstLevel) {
     }
 }
 
+// The hazard fixtures played by the autoplayer: each saved chicken is worth exactly 1000, and
+// the trains pass without wrecking anything.
+TEST(RunnerTest, AutoplayTracesTheHazardsItLetsThrough) {
+    for (const char* scene : {"HazardsChicken", "HazardsRailway"}) {
+        SCOPED_TRACE(scene);
+        const std::string dir = tempDir();
+        const RunResult r =
+            tapstop(std::string("--headless --seconds 60 --seed 4 --autoplay ") +
+                    "--report --scene " + scene + " --trace '" + dir + "/run.jsonl'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::map<std::string, int> hazards;
+        int score = 0;
+        std::string last;
+        for (const auto& e : readTrace(dir + "/run.jsonl")) {
+            if (e["ev"] == "chicken" || e["ev"] == "train")
+                ++hazards[e["ev"].get<std::string>() + " " + e["event"].get<std::string>()];
+            if (e["ev"] == "score") {
+                EXPECT_EQ(e["score"].get<int>() - score, last == "chicken saved" ? 1000 : 100);
+                score = e["score"];
+            }
+            last = e["ev"] == "chicken" ? "chicken " + e["event"].get<std::string>()
+                                        : e["ev"].get<std::string>();
+        }
+        const auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["crashes"], 0);
+        EXPECT_EQ(report["score"], score);
+        if (std::string(scene) == "HazardsChicken") {
+            EXPECT_GE(hazards["chicken saved"], 5);
+            EXPECT_EQ(hazards["chicken dead"], 0);
+        } else {
+            EXPECT_GE(hazards["train clear"], 5);
+        }
+    }
+}
+
 TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {
     struct Case {
         const char* args;

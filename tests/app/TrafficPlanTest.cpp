@@ -109,3 +109,60 @@ TEST(TrafficPlanTest, AVehicleJustPlacedBehindAStandingOneIsStopped) {
 }
 
 } // namespace
+
+namespace {
+
+using tapstop::RoadBarrier;
+
+// A track across the eastbound lane at x = 10, from z = 30 to z = -30, 2 m either side: an
+// eastbound car is on it once its centre is 4.6 m from the line (the track's half width, half a
+// car and a little room), at x = 5.4.
+const RoadBarrier kTrack{{10.0f, 30.0f}, {10.0f, -30.0f}, 2.0f};
+
+std::vector<bool> plan(const std::vector<RoadVehicle>& road,
+                       const std::vector<RoadBarrier>& barriers) {
+    return TrafficPlan{}.decide(road, barriers);
+}
+
+TEST(TrafficPlanBarrierTest, AVehicleStopsShortOfABarrierOnlyWhileItStillCan) {
+    struct Case {
+        float x;
+        float speed;
+        bool standing;
+        bool stops;
+        const char* why;
+    };
+    for (const Case& c : {
+             Case{-30.0f, 15.0f, false, false, "far off: left to drive until it comes close"},
+             Case{3.5f, 15.0f, false, true, "about to reach it: stopped"},
+             Case{4.8f, 15.0f, false, false, "too close to stop short: drives over"},
+             Case{10.0f, 15.0f, false, false, "on it: drives off"},
+             Case{5.0f, 0.0f, true, true, "standing short of it: stays"},
+             Case{14.0f, 15.0f, false, false, "still leaving it: drives on"},
+             Case{16.0f, 15.0f, false, false, "past it: nothing to do"},
+         })
+        EXPECT_EQ(plan({eastbound(c.x, c.speed, c.standing)}, {kTrack}),
+                  (std::vector<bool>{c.stops}))
+            << c.why;
+    // Once the barrier is lifted, the standing one goes.
+    EXPECT_EQ(plan({eastbound(5.0f, 0.0f, true)}, {}), (std::vector<bool>{false}));
+}
+
+TEST(TrafficPlanBarrierTest, OnlyThePathsThatMeetTheBarrierAreHeld) {
+    // A chicken's way from z = 0 to z = 8 at x = 10 still crosses the westbound lane (z = 2) but
+    // no longer the eastbound one (z = -2).
+    const RoadBarrier chicken{{10.0f, 0.0f}, {10.0f, 8.0f}, 0.5f};
+    EXPECT_EQ(plan({eastbound(4.0f, 15.0f), westbound(16.0f, 15.0f)}, {chicken}),
+              (std::vector<bool>{false, true}));
+    // The vehicle queued behind one that stands short of the barrier stands too.
+    EXPECT_EQ(plan({eastbound(5.0f, 0.0f, true), eastbound(-0.5f, 6.0f)}, {kTrack}),
+              (std::vector<bool>{true, true}));
+}
+
+TEST(TrafficPlanBarrierTest, AVehicleThatIgnoresTapsIsLeftAlone) {
+    RoadVehicle ambulance = eastbound(3.5f, 15.0f);
+    ambulance.ignoresTaps = true;
+    EXPECT_EQ(plan({ambulance}, {kTrack}), (std::vector<bool>{false}));
+}
+
+} // namespace
