@@ -1,0 +1,391 @@
+// Traffic through the engine layer against the same bodies in a bare Bullet world, at 40, 160
+// and 640 vehicles. Each vehicle is a box of mass 1 (its centre 0.75 m above its object's origin,
+// as the game's vehicles) on a 200 m lane along +Z; lanes lie side by side at x = -14 + 4i, five
+// vehicles each. Every physics step a vehicle holds its heading and is pushed towards 15 m/s;
+// passing z = 40 through a trigger scores 100, past z = 100 it goes back to z = -100. Frames are
+// 1/30 s of play, physics runs at 50 Hz.
+//
+// "Traffic" steps the six worlds frame by frame, interleaved, and reports for each size the
+// engine's time over bare Bullet's (ratio_40, ratio_160, ratio_640), the engine's cost per
+// body-step at 640 over its cost at 40 (scale_640) and the engine's heap allocations per frame.
+// "Overlapping" times one second of play of 400 boxes that start inside each other (ratio).
+// "Traffic" fails when the two sides disagree on the score, "Overlapping" when the engine reports
+// no contact.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/PlatformComponents.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+using nlohmann::json;
+
+// The calling thread's processor time: on a shared machine wall time also counts the others.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+    }
+};
+
+constexpr int kPerLane = 5;
+constexpr float kTargetSpeed = 15.0f;
+// Newtons per metre per second short of the target speed.
+constexpr float kGain = 4.0f;
+constexpr float kLaneStart = -100.0f;
+constexpr float kLaneEnd = 100.0f;
+constexpr float kScoreZ = 40.0f;
+constexpr float kGateHalfDepth = 0.25f;
+constexpr float kCentreHeight = 0.75f;
+constexpr double kFrame = 1.0 / 30.0;
+constexpr float kStep = platform::Time::kFixedStep;
+const btVector3 kHalfExtents(0.95f, 0.75f, 2.1f);
+constexpr int kWarmUpFrames = 90;
+
+float laneX(int lane) {
+    return -14.0f + 4.0f * static_cast<float>(lane);
+}
+// Vehicles 40 m apart, each lane shifted a little so they do not all pass the gate together.
+float startZ(int lane, int i) {
+    return kLaneStart + 5.0f + 40.0f * static_cast<float>(i) + 4.5f * static_cast<float>(lane % 8);
+}
+float pushTowardsTarget(float speed) {
+    return kGain * (kTargetSpeed - speed);
+}
+bool inGate(float centreZ) {
+    return centreZ + kHalfExtents.z() >= kScoreZ - kGateHalfDepth &&
+           centreZ - kHalfExtents.z() <= kScoreZ + kGateHalfDepth;
+}
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Holds the heading the vehicle started with, drives it towards the target speed along it and
+// sends it back to the start of its lane past the end.
+class LaneCar : public platform::Component {
+public:
+    static void describe(platform::FieldTable<LaneCar>&) {}
+    void onCreate() override {
+        body_ = object().getComponent<platform::RigidBody>();
+        heading_ = transform().rotation();
+    }
+    void onPhysicsStep() override {
+        body_->setRotation(heading_);
+        const glm::vec3 forward = transform().forward();
+        body_->addForce(forward * pushTowardsTarget(glm::dot(body_->velocity(), forward)));
+        const glm::vec3 p = transform().position();
+        if (p.z > kLaneEnd)
+            transform().setPosition({p.x, p.y, p.z - (kLaneEnd - kLaneStart)});
+    }
+
+private:
+    platform::RigidBody* body_ = nullptr;
+    glm::quat heading_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The scoring trigger: 100 for each body that enters it.
+class ScoreGate : public platform::Component {
+public:
+    static void describe(platform::FieldTable<ScoreGate>&) {}
+    void onTriggerEnter(platform::Collider& other) override {
+        if (other.attachedRigidBody())
+            score += 100;
+    }
+    long score = 0;
+};
+
+// Counts the contact begins its object receives.
+class ContactCounter : public platform::Component {
+public:
+    static void describe(platform::FieldTable<ContactCounter>&) {}
+    void onCollisionEnter(const platform::Collision&) override { ++begins; }
+    long begins = 0;
+};
+
+json box(const std::string& name, float x, float y, float z, const json& components) {
+    return {{"name", name}, {"transform", {{"position", {x, y, z}}}}, {"components", components}};
+}
+
+json carComponents(bool drives) {
+    json c = json::array(
+        {{{"type", "RigidBody"},
+          {"mass", 1.0f},
+          {"angularDrag", 0.05f},
+          {"freezePositionX", drives},
+          {"freezeRotationY", drives}},
+         {{"type", "BoxCollider"},
+          {"center", {0, kCentreHeight, 0}},
+          {"size", {2 * kHalfExtents.x(), 2 * kHalfExtents.y(), 2 * kHalfExtents.z()}}}});
+    c.push_back({{"type", drives ? "LaneCar" : "ContactCounter"}});
+    return c;
+}
+
+json ground(float centreX, float width) {
+    return box("Ground", centreX, -0.5f, 0.0f,
+               json::array({{{"type", "BoxCollider"}, {"size", {width, 1, 240}}}}));
+}
+
+// The same settings the engine layer gives its bodies.
+class BareWorld {
+public:
+    BareWorld(float groundX, float groundWidth)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          groundShape_(btVector3(groundWidth * 0.5f, 0.5f, 120.0f)), carShape_(kHalfExtents) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setForceUpdateAllAabbs(false);
+        carShape_.setMargin(0.04f);
+        carShape_.calculateLocalInertia(1.0f, inertia_);
+        ground_.setCollisionShape(&groundShape_);
+        ground_.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(groundX, -0.5f, 0)));
+        ground_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        ground_.setFriction(1.0f);
+        world_.addCollisionObject(&ground_);
+    }
+    ~BareWorld() {
+        for (auto& b : bodies_)
+            world_.removeRigidBody(b.get());
+        world_.removeCollisionObject(&ground_);
+    }
+    btRigidBody& add(float x, float z, bool drives) {
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &carShape_, inertia_));
+        body->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(x, kCentreHeight, z)));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        if (drives) {
+            body->setLinearFactor(btVector3(0, 1, 1));
+            body->setAngularFactor(btVector3(1, 0, 1));
+        }
+        body->setDamping(0.0f, 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep));
+        body->setSleepingThresholds(0.1f, 0.1f);
+        body->setFlags(0);
+        body->setFriction(0.6f);
+        world_.addRigidBody(body.get());
+        bodies_.push_back(std::move(body));
+        return *bodies_.back();
+    }
+    void step() { world_.stepSimulation(kStep, 0, kStep); }
+    btDiscreteDynamicsWorld& world() { return world_; }
+    std::vector<std::unique_ptr<btRigidBody>>& bodies() { return bodies_; }
+
+private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape groundShape_;
+    btBoxShape carShape_;
+    btVector3 inertia_{0, 0, 0};
+    btCollisionObject ground_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+class EngineWorld {
+public:
+    explicit EngineWorld(const json& objects) {
+        auto& registry = engine_.scenes().registry();
+        platform::registerPlatformComponents(registry);
+        registry.add<LaneCar>("LaneCar");
+        registry.add<ScoreGate>("ScoreGate");
+        registry.add<ContactCounter>("ContactCounter");
+        engine_.activateScene(
+            engine_.scenes().loader().loadJson("Bench", {{"objects", objects}}, "<bench>"));
+    }
+    void frame() { engine_.runFrames(1, kFrame); }
+    platform::Engine& engine() { return engine_; }
+
+private:
+    platform::Engine engine_;
+};
+
+// Both sides of one size of the traffic load.
+class Traffic {
+public:
+    explicit Traffic(int vehicles)
+        : lanes_(vehicles / kPerLane), engine_(scene(lanes_)),
+          bare_(groundX(lanes_), groundWidth(lanes_)) {
+        for (int lane = 0; lane < lanes_; ++lane)
+            for (int i = 0; i < kPerLane; ++i) {
+                bare_.add(laneX(lane), startZ(lane, i), true);
+                inside_.push_back(false);
+            }
+        gate_ = engine_.engine().scene().find("Gate")->getComponent<ScoreGate>();
+    }
+    void engineFrame() { engine_.frame(); }
+    void bareFrame() {
+        accumulator_ += kFrame;
+        while (accumulator_ + 1e-9 >= kStep) {
+            accumulator_ -= kStep;
+            bareStep();
+        }
+    }
+    long engineScore() const { return gate_->score; }
+    long bareScore() const { return bareScore_; }
+    int vehicles() const { return lanes_ * kPerLane; }
+
+    Clock::duration engineTime{};
+    Clock::duration bareTime{};
+
+private:
+    static float groundX(int lanes) { return (laneX(0) + laneX(lanes - 1)) * 0.5f; }
+    static float groundWidth(int lanes) { return laneX(lanes - 1) - laneX(0) + 20.0f; }
+    static json scene(int lanes) {
+        json objects = json::array({ground(groundX(lanes), groundWidth(lanes))});
+        objects.push_back(box("Gate", groundX(lanes), 1.5f, kScoreZ,
+                              json::array({{{"type", "BoxCollider"},
+                                            {"isTrigger", true},
+                                            {"size", {groundWidth(lanes), 3, 2 * kGateHalfDepth}}},
+                                           {{"type", "ScoreGate"}}})));
+        for (int lane = 0; lane < lanes; ++lane)
+            for (int i = 0; i < kPerLane; ++i)
+                objects.push_back(box("Car" + std::to_string(lane) + "_" + std::to_string(i),
+                                      laneX(lane), 0.0f, startZ(lane, i), carComponents(true)));
+        return objects;
+    }
+    // What the engine's side does, by hand: hold the heading about the centre of mass, push,
+    // wrap around, and count a vehicle when its box starts to overlap the gate.
+    void bareStep() {
+        auto& bodies = bare_.bodies();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            btRigidBody& b = *bodies[i];
+            btTransform t = b.getWorldTransform();
+            t.setBasis(btMatrix3x3::getIdentity());
+            b.activate(true);
+            b.applyCentralForce(btVector3(0, 0, pushTowardsTarget(b.getLinearVelocity().z())));
+            if (t.getOrigin().z() > kLaneEnd)
+                t.getOrigin().setZ(t.getOrigin().z() - (kLaneEnd - kLaneStart));
+            b.setWorldTransform(t);
+            b.setInterpolationWorldTransform(t);
+            const bool inside = inGate(t.getOrigin().z());
+            if (inside && !inside_[i])
+                bareScore_ += 100;
+            inside_[i] = inside;
+        }
+        bare_.step();
+    }
+
+    int lanes_;
+    EngineWorld engine_;
+    BareWorld bare_;
+    ScoreGate* gate_ = nullptr;
+    std::vector<bool> inside_;
+    long bareScore_ = 0;
+    double accumulator_ = 0.0;
+};
+
+void TrafficBench(benchmark::State& state) {
+    std::vector<std::unique_ptr<Traffic>> sizes;
+    for (int vehicles : {40, 160, 640})
+        sizes.push_back(std::make_unique<Traffic>(vehicles));
+    for (auto& t : sizes)
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            t->engineFrame();
+            t->bareFrame();
+        }
+    long engineAllocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        for (auto& t : sizes) {
+            const long before = bench::allocationCount();
+            const auto t0 = Clock::now();
+            t->engineFrame();
+            const auto t1 = Clock::now();
+            engineAllocations += bench::allocationCount() - before;
+            t->bareFrame();
+            const auto t2 = Clock::now();
+            t->engineTime += t1 - t0;
+            t->bareTime += t2 - t1;
+        }
+        ++frames;
+    }
+    for (auto& t : sizes) {
+        if (t->engineScore() != t->bareScore()) {
+            state.SkipWithError(("scores differ at " + std::to_string(t->vehicles()) +
+                                 " vehicles: engine " + std::to_string(t->engineScore()) +
+                                 ", bare " + std::to_string(t->bareScore()))
+                                    .c_str());
+            return;
+        }
+        const std::string n = std::to_string(t->vehicles());
+        state.counters["ratio_" + n] = micros(t->engineTime) / micros(t->bareTime);
+        state.counters["engine_us_" + n] = micros(t->engineTime) / static_cast<double>(frames);
+    }
+    const double perBody40 = micros(sizes[0]->engineTime) / 40.0;
+    const double perBody640 = micros(sizes[2]->engineTime) / 640.0;
+    state.counters["scale_640"] = perBody640 / perBody40;
+    state.counters["score_40"] = static_cast<double>(sizes[0]->engineScore());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(engineAllocations) / static_cast<double>(frames * 3);
+}
+BENCHMARK(TrafficBench)->Name("Traffic")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// 400 free boxes dropped into a 20 x 20 grid 1.6 m apart, so each starts inside its neighbours.
+constexpr int kGrid = 20;
+constexpr float kPitch = 1.6f;
+constexpr int kSecondOfSteps = 50;
+
+void Overlapping(benchmark::State& state) {
+    Clock::duration engineTime{};
+    Clock::duration bareTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const float half = kPitch * static_cast<float>(kGrid - 1) * 0.5f;
+        json objects = json::array({ground(0.0f, 80.0f)});
+        BareWorld bare(0.0f, 80.0f);
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            const float x = kPitch * static_cast<float>(i % kGrid) - half;
+            const float z = kPitch * static_cast<float>(i / kGrid) - half;
+            objects.push_back(box("Box" + std::to_string(i), x, 0.0f, z, carComponents(false)));
+            bare.add(x, z, false);
+        }
+        EngineWorld engine(objects);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        engine.engine().runFrames(kSecondOfSteps, kStep);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kSecondOfSteps; ++i)
+            bare.step();
+        const auto t2 = Clock::now();
+        engineTime += t1 - t0;
+        bareTime += t2 - t1;
+        long begins = 0;
+        for (platform::Object* o : engine.engine().scene().allObjects())
+            if (auto* counter = o->getComponent<ContactCounter>())
+                begins += counter->begins;
+        if (begins == 0) {
+            state.SkipWithError("the overlapping boxes reported no contact");
+            return;
+        }
+    }
+    state.counters["ratio"] = micros(engineTime) / micros(bareTime);
+}
+BENCHMARK(Overlapping)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
