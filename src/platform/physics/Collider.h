@@ -83,7 +83,6 @@ private:
     PhysicsWorld* world_ = nullptr;
     PhysicsActor* actor_ = nullptr;
     std::uint64_t serial_ = 0;
-    std::uint64_t relativeVersion_ = 0;
     bool wanted_ = false;
     bool queued_ = false;
     bool reshape_ = false;

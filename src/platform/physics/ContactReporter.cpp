@@ -30,19 +30,31 @@ template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook
 }
 } // namespace
 
-template <class P> void ContactReporter::sortUnique(std::vector<P>& pairs) {
-    std::sort(pairs.begin(), pairs.end(), before<P>);
-    pairs.erase(std::unique(pairs.begin(), pairs.end(), same<P>), pairs.end());
+namespace {
+// Orders pairs (and manifolds) by the serials of their two sides; a function object, so the
+// sorts and searches inline it.
+struct BySerials {
+    template <class X, class Y> bool operator()(const X& x, const Y& y) const {
+        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+    }
+};
+template <class X, class Y> bool sameSerials(const X& x, const Y& y) {
+    return x.lo == y.lo && x.hi == y.hi;
 }
+} // namespace
 
-bool ContactReporter::wasTouching(const ContactPair& p) const {
-    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), p, before<ContactPair>);
-    return it != contacts_.end() && same(*it, p);
+void ContactReporter::sortUnique(std::vector<TriggerPair>& pairs) {
+    std::sort(pairs.begin(), pairs.end(), BySerials{});
+    pairs.erase(
+        std::unique(pairs.begin(), pairs.end(),
+                    [](const TriggerPair& x, const TriggerPair& y) { return sameSerials(x, y); }),
+        pairs.end());
 }
 
 void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
     triggersNow_.clear();
     contactsNow_.clear();
+    manifolds_.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -68,38 +80,71 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
             }
             continue;
         }
-        ContactPair pair = a0->serial < a1->serial ? ContactPair{a0->serial, a1->serial, a0, a1}
-                                                   : ContactPair{a1->serial, a0->serial, a1, a0};
         bool close = false;
         for (int k = 0; k < points && !close; ++k)
             close = m->getContactPoint(k).getDistance() <= kTouchDistance;
-        if (close || wasTouching(pair))
-            contactsNow_.push_back(pair);
+        const bool order = a0->serial < a1->serial;
+        PhysicsActor* lo = order ? a0 : a1;
+        PhysicsActor* hi = order ? a1 : a0;
+        contactsNow_.push_back({lo->serial, hi->serial, lo, hi, close});
+        manifolds_.push_back({lo->serial, hi->serial, i});
     }
     sortUnique(triggersNow_);
-    sortUnique(contactsNow_);
+    // Manifolds of one pair keep Bullet's order, so contact points are listed as before.
+    std::sort(manifolds_.begin(), manifolds_.end(), [](const ManifoldRef& x, const ManifoldRef& y) {
+        return x.lo != y.lo ? x.lo < y.lo : x.hi != y.hi ? x.hi < y.hi : x.index < y.index;
+    });
+    matchContacts();
 
     exits_.clear();
     enters_.clear();
     beginCount_ = 0;
     exits_.swap(pendingExits_);
     std::set_difference(triggers_.begin(), triggers_.end(), triggersNow_.begin(),
-                        triggersNow_.end(), std::back_inserter(exits_), before<TriggerPair>);
-    std::sort(exits_.begin(), exits_.end(), before<TriggerPair>);
+                        triggersNow_.end(), std::back_inserter(exits_), BySerials{});
+    std::sort(exits_.begin(), exits_.end(), BySerials{});
     std::set_difference(triggersNow_.begin(), triggersNow_.end(), triggers_.begin(),
-                        triggers_.end(), std::back_inserter(enters_), before<TriggerPair>);
-    for (const ContactPair& p : contactsNow_) {
-        if (wasTouching(p))
-            continue;
-        describe(dispatcher, *p.a, *p.b);
-        describe(dispatcher, *p.b, *p.a);
+                        triggers_.end(), std::back_inserter(enters_), BySerials{});
+    for (const ContactPair& p : contactBegins_) {
+        describe(dispatcher, p, true);
+        describe(dispatcher, p, false);
     }
     triggers_.swap(triggersNow_);
     contacts_.swap(contactsNow_);
 }
 
-void ContactReporter::describe(btCollisionDispatcher& dispatcher, const PhysicsActor& self,
-                               const PhysicsActor& other) {
+void ContactReporter::matchContacts() {
+    std::sort(contactsNow_.begin(), contactsNow_.end(), BySerials{});
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < contactsNow_.size(); ++i) {
+        if (kept > 0 && sameSerials(contactsNow_[kept - 1], contactsNow_[i]))
+            contactsNow_[kept - 1].close |= contactsNow_[i].close;
+        else
+            contactsNow_[kept++] = contactsNow_[i];
+    }
+    contactsNow_.resize(kept);
+    // Both lists are sorted: one walk finds the pairs touching before.
+    contactBegins_.clear();
+    kept = 0;
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < contactsNow_.size(); ++i) {
+        const ContactPair p = contactsNow_[i];
+        while (before < contacts_.size() && BySerials{}(contacts_[before], p))
+            ++before;
+        const bool was = before < contacts_.size() && sameSerials(contacts_[before], p);
+        if (!p.close && !was)
+            continue;
+        if (!was)
+            contactBegins_.push_back(p);
+        contactsNow_[kept++] = p;
+    }
+    contactsNow_.resize(kept);
+}
+
+void ContactReporter::describe(btCollisionDispatcher& dispatcher, const ContactPair& pair,
+                               bool firstSide) {
+    const PhysicsActor& self = firstSide ? *pair.a : *pair.b;
+    const PhysicsActor& other = firstSide ? *pair.b : *pair.a;
     if (beginCount_ == begins_.size())
         begins_.emplace_back();
     ContactReport& report = begins_[beginCount_++];
@@ -109,14 +154,10 @@ void ContactReporter::describe(btCollisionDispatcher& dispatcher, const PhysicsA
     c.object = &other.reportObject();
     c.rigidBody = other.kind == PhysicsActor::Kind::Body ? other.body : nullptr;
     c.relativeVelocity = other.velocityBeforeStep - self.velocityBeforeStep;
-    const int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    auto ref = std::lower_bound(manifolds_.begin(), manifolds_.end(), pair, BySerials{});
+    for (; ref != manifolds_.end() && sameSerials(*ref, pair); ++ref) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(ref->index);
         const bool selfFirst = m->getBody0() == self.object.get();
-        if (!(selfFirst
-                  ? m->getBody1() == other.object.get()
-                  : m->getBody0() == other.object.get() && m->getBody1() == self.object.get()))
-            continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             ContactPoint cp;
@@ -194,7 +235,7 @@ void ContactReporter::forgetObject(const Object& object) {
     pendingExits_.erase(std::remove_if(pendingExits_.begin(), pendingExits_.end(), involved),
                         pendingExits_.end());
     triggers_.erase(std::remove_if(triggers_.begin(), triggers_.end(), involved), triggers_.end());
-    std::sort(owed.begin(), owed.end(), before<TriggerPair>);
+    std::sort(owed.begin(), owed.end(), BySerials{});
     for (const TriggerPair& p : owed)
         sendPair(p, false);
 }

@@ -45,23 +45,27 @@ private:
         std::uint64_t hi;
         PhysicsActor* a;
         PhysicsActor* b;
+        // Some point of the pair is within touching distance this step.
+        bool close;
     };
     struct ContactReport {
         Object* receiver = nullptr;
         Collision collision;
     };
-    template <class P> static bool before(const P& x, const P& y) {
-        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    }
-    template <class P> static bool same(const P& x, const P& y) {
-        return x.lo == y.lo && x.hi == y.hi;
-    }
+    // A manifold with points between two solid actors, keyed by their serials.
+    struct ManifoldRef {
+        std::uint64_t lo;
+        std::uint64_t hi;
+        int index;
+    };
     // Sorts pairs by serials and keeps each pair once.
-    template <class P> static void sortUnique(std::vector<P>& pairs);
-    bool wasTouching(const ContactPair& p) const;
-    // Fills a report for one side, reusing the storage of earlier reports.
-    void describe(btCollisionDispatcher& dispatcher, const PhysicsActor& self,
-                  const PhysicsActor& other);
+    static void sortUnique(std::vector<TriggerPair>& pairs);
+    // Keeps the pairs touching now or still touching since the last step, each once, and lists
+    // the ones that began.
+    void matchContacts();
+    // Fills a report for one side from the pair's manifolds, reusing the storage of earlier
+    // reports.
+    void describe(btCollisionDispatcher& dispatcher, const ContactPair& pair, bool firstSide);
     void sendTrigger(Collider& self, Collider& other, bool enter);
     void sendPair(const TriggerPair& p, bool enter);
 
@@ -71,6 +75,8 @@ private:
     std::vector<TriggerPair> pendingExits_;
     std::vector<ContactPair> contacts_;
     std::vector<ContactPair> contactsNow_;
+    std::vector<ContactPair> contactBegins_;
+    std::vector<ManifoldRef> manifolds_;
     std::vector<TriggerPair> exits_;
     std::vector<TriggerPair> enters_;
     // The first beginCount_ entries are this step's; the rest keep their storage for reuse.

@@ -15,6 +15,7 @@ namespace platform {
 
 class Collider;
 class Object;
+struct PhysicsMaterial;
 class RigidBody;
 
 // One Bullet collision object of the physics world (internal to it): a rigid body with its solid
@@ -59,6 +60,8 @@ public:
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    // The material all its colliders share, or nullptr when a body's colliders differ.
+    const PhysicsMaterial* material = nullptr;
     // Body: the centre of mass in the object's frame. Trigger with a body: its pose in the body
     // object's frame. Static and free Trigger: the shape's pose in its object's frame.
     btTransform offset = btTransform::getIdentity();

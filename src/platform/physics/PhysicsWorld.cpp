@@ -41,9 +41,33 @@ bool inMask(const Collider& c, std::uint32_t mask) {
     return (mask & (1u << static_cast<unsigned>(c.object().layer()))) != 0;
 }
 
-// Touching colliders use the average of their materials, whichever side Bullet puts first.
-bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                      const btCollisionObjectWrapper* w1, int, int i1) {
+// Touching colliders use the average of their materials. An actor whose colliders share one
+// material is combined per object, where Bullet makes each contact point; a body whose colliders
+// differ is flagged for the per-point callback, which looks up the colliders Bullet touched.
+// Objects of no actor (query probes, other worlds) keep Bullet's own rule.
+const PhysicsMaterial* materialOf(const btCollisionObject* object) {
+    const PhysicsActor* a = PhysicsActor::of(object);
+    return a ? a->material : nullptr;
+}
+
+btScalar combinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const PhysicsMaterial* m0 = materialOf(o0);
+    const PhysicsMaterial* m1 = materialOf(o1);
+    if (!m0 || !m1)
+        return btManifoldResult::calculateCombinedFriction(o0, o1);
+    return 0.5f * (m0->friction + m1->friction);
+}
+
+btScalar combinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const PhysicsMaterial* m0 = materialOf(o0);
+    const PhysicsMaterial* m1 = materialOf(o1);
+    if (!m0 || !m1)
+        return btManifoldResult::calculateCombinedRestitution(o0, o1);
+    return 0.5f * (m0->bounciness + m1->bounciness);
+}
+
+bool combineColliderMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                              const btCollisionObjectWrapper* w1, int, int i1) {
     const PhysicsActor* a0 = PhysicsActor::of(w0->getCollisionObject());
     const PhysicsActor* a1 = PhysicsActor::of(w1->getCollisionObject());
     const Collider* c0 = a0 ? a0->colliderAt(i0) : nullptr;
@@ -53,6 +77,34 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     cp.m_combinedFriction = 0.5f * (c0->material().friction + c1->material().friction);
     cp.m_combinedRestitution = 0.5f * (c0->material().bounciness + c1->material().bounciness);
     return true;
+}
+
+// Bullet's combine hooks are process-wide; every world installs the same ones, once.
+void installMaterialCombine() {
+    static const bool installed = [] {
+        gCalculateCombinedFrictionCallback = combinedFriction;
+        gCalculateCombinedRestitutionCallback = combinedRestitution;
+        gContactAddedCallback = combineColliderMaterials;
+        return true;
+    }();
+    (void)installed;
+}
+
+// The one material of all the colliders, or nullptr when they differ.
+const PhysicsMaterial* sharedMaterial(const std::vector<Collider*>& colliders) {
+    if (colliders.empty())
+        return nullptr;
+    const PhysicsMaterial* first = &colliders.front()->material();
+    for (const Collider* c : colliders)
+        if (&c->material() != first)
+            return nullptr;
+    return first;
+}
+
+// A transform's version seen from a body's object: it changes only when the transform moves
+// on the body, not when the body moves.
+std::uint64_t versionOnBody(const Transform& own, const Transform& body) {
+    return own.version() - body.version();
 }
 
 // A candidate for a query: body compounds are let through and filtered per child collider.
@@ -156,7 +208,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     // Static colliders sleep; they are updated by hand when their objects move.
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    gContactAddedCallback = combineMaterials;
+    installMaterialCombine();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -372,32 +424,21 @@ void PhysicsWorld::destroyBody(RigidBody& b) {
     destroyActor(a);
 }
 
-void PhysicsWorld::rebuildBody(PhysicsActor& a) {
-    RigidBody& b = *a.body;
-    const Transform& t = b.transform();
-    btRigidBody* rb = a.rigidBody();
-    if (rb && a.inWorld) {
-        wakeTouching(*rb);
-        world_->removeRigidBody(rb);
-        a.inWorld = false;
-    }
-    const btTransform pose = objectPose(t);
-    const btTransform toObject = pose.inverse();
+PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(const PhysicsActor& a) const {
+    const RigidBody& b = *a.body;
+    const btTransform toObject = objectPose(b.transform()).inverse();
     const std::size_t n = a.colliders.size();
     const float mass = b.kinematic_ ? 0.0f : b.mass_;
-    std::vector<std::unique_ptr<btCollisionShape>> children;
-    std::unique_ptr<btCollisionShape> shape;
-    btVector3 inertia(0, 0, 0);
-    btTransform offset = btTransform::getIdentity();
+    BodyShape out;
     if (n == 0) {
         // A body without colliders still moves, as a point with unit inertia.
-        shape = std::make_unique<btEmptyShape>();
-        inertia = btVector3(1, 1, 1);
+        out.shape = std::make_unique<btEmptyShape>();
+        out.inertia = btVector3(1, 1, 1);
     } else if (n == 1) {
         const Collider& c = *a.colliders.front();
-        shape = c.makeShape(c.transform().lossyScale());
-        offset = toObject * colliderPose(c);
-        shape->calculateLocalInertia(mass, inertia);
+        out.shape = c.makeShape(c.transform().lossyScale());
+        out.offset = toObject * colliderPose(c);
+        out.shape->calculateLocalInertia(mass, out.inertia);
     } else {
         // The centre of mass and inertia come from the shapes, with mass spread by volume.
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
@@ -406,47 +447,68 @@ void PhysicsWorld::rebuildBody(PhysicsActor& a) {
         for (std::size_t i = 0; i < n; ++i) {
             const Collider& c = *a.colliders[i];
             const glm::vec3 scale = c.transform().lossyScale();
-            children.push_back(c.makeShape(scale));
-            compound->addChildShape(toObject * colliderPose(c), children.back().get());
+            out.children.push_back(c.makeShape(scale));
+            compound->addChildShape(toObject * colliderPose(c), out.children.back().get());
             masses[i] = c.volume(scale);
             total += masses[i];
         }
         for (std::size_t i = 0; i < n; ++i)
             masses[i] = total > 0.0f ? mass * masses[i] / total : mass / static_cast<float>(n);
         btTransform principal;
-        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, out.inertia);
         const btTransform fromPrincipal = principal.inverse();
         for (int i = 0; i < static_cast<int>(n); ++i)
             compound->updateChildTransform(i, fromPrincipal * compound->getChildTransform(i),
                                            false);
         compound->recalculateLocalAabb();
-        offset = principal;
-        shape = std::move(compound);
+        out.offset = principal;
+        out.shape = std::move(compound);
     }
     if (b.kinematic_)
-        inertia.setZero();
+        out.inertia.setZero();
+    return out;
+}
+
+void PhysicsWorld::rebuildBody(PhysicsActor& a) {
+    if (btRigidBody* rb = a.rigidBody(); rb && a.inWorld) {
+        wakeTouching(*rb);
+        world_->removeRigidBody(rb);
+        a.inWorld = false;
+    }
+    setUpBody(a, buildBodyShape(a));
+}
+
+void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
+    RigidBody& b = *a.body;
+    const Transform& t = b.transform();
+    const float mass = b.kinematic_ ? 0.0f : b.mass_;
+    btRigidBody* rb = a.rigidBody();
     const bool fresh = rb == nullptr;
     if (fresh) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, built.shape.get(),
+                                                      built.inertia);
         a.object = std::make_unique<btRigidBody>(info);
         rb = a.rigidBody();
         rb->setUserPointer(&a);
     } else {
-        rb->setCollisionShape(shape.get());
-        rb->setMassProps(mass, inertia);
+        rb->setCollisionShape(built.shape.get());
+        rb->setMassProps(mass, built.inertia);
     }
-    a.shape = std::move(shape);
-    a.childShapes = std::move(children);
-    a.offset = offset;
+    a.shape = std::move(built.shape);
+    a.childShapes = std::move(built.children);
+    a.offset = built.offset;
+    a.material = sharedMaterial(a.colliders);
     int flags = rb->getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    if (!a.material)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.kinematic_)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb->setCollisionFlags(flags);
     rb->forceActivationState(b.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb->setDeactivationTime(0.0f);
-    const btTransform bodyPose = pose * offset;
+    const btTransform bodyPose = objectPose(t) * a.offset;
     rb->setWorldTransform(bodyPose);
     // A kinematic body's velocity comes from its last pose; a fresh one starts at rest.
     if (fresh || !b.kinematic_)
@@ -467,9 +529,9 @@ void PhysicsWorld::rebuildBody(PhysicsActor& a) {
     }
     a.version = t.version();
     a.scale = t.lossyScale();
-    a.childVersions.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        a.childVersions[i] = a.colliders[i]->transform().version() - a.version;
+    a.childVersions.resize(a.colliders.size());
+    for (std::size_t i = 0; i < a.colliders.size(); ++i)
+        a.childVersions[i] = versionOnBody(a.colliders[i]->transform(), t);
     // Triggers riding on the body look at their offset and scale again.
     for (PhysicsActor* trigger : a.triggers)
         trigger->version = kUnknownVersion;
@@ -500,6 +562,7 @@ void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
     PhysicsActor& a = *actor;
     a.colliders.push_back(&c);
     a.body = owner;
+    a.material = &c.material();
     c.actor_ = &a;
     a.object = std::make_unique<btCollisionObject>();
     a.object->setUserPointer(&a);
@@ -511,8 +574,7 @@ void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
         a.object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        a.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                    btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        a.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         a.object->forceActivationState(ISLAND_SLEEPING);
     }
     placeSingle(a);
@@ -530,7 +592,7 @@ void PhysicsWorld::placeSingle(PhysicsActor& a) {
         const Transform& bodyTransform = a.body->transform();
         const btTransform bodyPose = objectPose(bodyTransform);
         a.offset = bodyPose.inverse() * colliderPose(c);
-        a.version = c.transform().version() - bodyTransform.version();
+        a.version = versionOnBody(c.transform(), bodyTransform);
         a.object->setWorldTransform(bodyPose * a.offset);
     } else {
         a.version = c.transform().version();
@@ -592,7 +654,7 @@ void PhysicsWorld::syncPoses(bool forQuery) {
         for (std::size_t k = 0; k < a.colliders.size() && !a.rebuild; ++k) {
             const Collider& c = *a.colliders[k];
             if (&c.object() != &a.body->object() &&
-                c.transform().version() - v != a.childVersions[k])
+                versionOnBody(c.transform(), t) != a.childVersions[k])
                 a.rebuild = true;
         }
         if (a.rebuild) {
@@ -623,7 +685,7 @@ void PhysicsWorld::syncPoses(bool forQuery) {
         if (!rb)
             continue;
         const Transform& own = a.colliders.front()->transform();
-        if (own.version() - a.body->transform().version() != a.version)
+        if (versionOnBody(own, a.body->transform()) != a.version)
             follow(a);
         a.object->setWorldTransform(rb->getWorldTransform() * owner->offset.inverse() * a.offset);
         if (forQuery)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <LinearMath/btTransform.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,6 +17,7 @@
 #include "platform/render/Ray.h"
 
 class btBroadphaseInterface;
+class btCollisionShape;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
@@ -91,7 +93,19 @@ private:
     void detach(Collider& c, bool leaving);
     void createBody(RigidBody& b);
     void destroyBody(RigidBody& b);
+    // A body's collision shape (none, one, or a compound of its colliders), its inertia and its
+    // centre of mass in its object's frame.
+    struct BodyShape {
+        std::unique_ptr<btCollisionShape> shape;
+        std::vector<std::unique_ptr<btCollisionShape>> children;
+        btVector3 inertia{0, 0, 0};
+        btTransform offset = btTransform::getIdentity();
+    };
+    BodyShape buildBodyShape(const PhysicsActor& a) const;
+    // Takes the body out of the world, builds its shape afresh and puts it back.
     void rebuildBody(PhysicsActor& a);
+    // Gives the Bullet body (made on first use) its shape, flags and pose and adds it to the world.
+    void setUpBody(PhysicsActor& a, BodyShape built);
     void applyBodySettings(PhysicsActor& a);
     void createSingle(Collider& c, RigidBody* owner);
     void reshapeSingle(PhysicsActor& a);
