@@ -11,7 +11,8 @@ class Object;
 }
 
 // What happens in a run, for the runner's trace and for tests: "spawn", "status", "score",
-// "job", "difficulty", "game_over", "unlock", "notify". Without a listener an event is dropped;
+// "job", "difficulty", "game_over", "unlock", "notify", "chicken" (event: run, saved, dead) and
+// "train" (event: warn, pass, clear). Without a listener an event is dropped;
 // frequent events ask listening() first, so that play builds no event data nobody reads.
 class GameEvents {
 public:

@@ -9,6 +9,9 @@
 #include "game/GameController.h"
 #include "game/GameEvents.h"
 #include "levels/LevelController.h"
+#include "platform/audio/SilentBackend.h"
+#include "platform/audio/SoundManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/scene/AssetLibrary.h"
@@ -107,6 +110,25 @@ public:
 
     // Every log line of the world's life, for the tests that read them.
     platform::LogCapture log;
+
+    // Steps frames until the predicate holds, at most `limit` frames; true if it came to hold.
+    template <class Pred> bool stepUntil(Pred pred, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (pred())
+                return true;
+            step();
+        }
+        return pred();
+    }
+
+    // How many times a sound of this clip was started on the device so far.
+    int played(const std::string& clip) {
+        auto& backend = static_cast<platform::SilentBackend&>(engine->sound().backend());
+        int n = 0;
+        for (const platform::SoundCall& call : backend.calls())
+            n += call.op == "start" && call.clip == clip;
+        return n;
+    }
 
     platform::Object& controllerObject() { return *find("GameController"); }
     GameController& gc() { return *controllerObject().getComponent<GameController>(); }

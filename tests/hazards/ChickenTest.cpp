@@ -160,7 +160,7 @@ TEST_F(ChickenTest, AVehicleKillsItInAPuffThatCostsNothingAndOtherThingsDoNot) {
     ASSERT_TRUE(chicken.DeadParticle->activeSelf());
     EXPECT_NEAR(chicken.DeadParticle->transform().position().z, z(), 1e-4f);
     EXPECT_LT(z(), 5.0f) << "died where it met the parked vehicle";
-    EXPECT_EQ(world->started("death_puff"), 1);
+    EXPECT_EQ(world->played("death_puff"), 1);
     EXPECT_EQ(world->gc().score, 1000);
     EXPECT_FALSE(world->gc().getGameOverFlag());
     EXPECT_NEAR(chicken.Timer, 3.0f, 0.1f);

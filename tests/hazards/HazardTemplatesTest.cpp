@@ -62,7 +62,7 @@ TEST_F(HazardTemplatesTest, TheChickenWaddlesAcrossAndDiesInAPuffWhereAVehicleSt
         highest = std::max(highest, body->transform().localPosition().y);
     }
     EXPECT_GT(highest - lowest, 0.05f) << "the body bobs as it runs";
-    EXPECT_GT(world.started("chicken_run"), 0);
+    EXPECT_GT(world.played("chicken_run"), 0);
 
     // A vehicle standing in the chicken's way, a little ahead of it.
     platform::Object& blocker = world.engine->scene().createObject("Blocker");
@@ -82,7 +82,7 @@ TEST_F(HazardTemplatesTest, TheChickenWaddlesAcrossAndDiesInAPuffWhereAVehicleSt
     auto* puff = chicken.DeadParticle->getComponent<platform::ParticleSystem>();
     ASSERT_NE(puff, nullptr);
     EXPECT_FALSE(puff->particles().empty());
-    EXPECT_EQ(world.started("death_puff"), 1) << "the death sound plays as the puff shows";
+    EXPECT_EQ(world.played("death_puff"), 1) << "the death sound plays as the puff shows";
     EXPECT_EQ(world.gc().score, score);
 }
 
@@ -102,7 +102,7 @@ TEST_F(HazardTemplatesTest, TheTrainRunsTheTrackBehindItsSignalAndComesBack) {
     EXPECT_EQ(hazardEvents(events, "train"), (std::vector<std::string>{"warn", "pass", "clear"}));
     EXPECT_TRUE(lit);
     EXPECT_TRUE(crossedRoad);
-    EXPECT_GT(world.started("crossing_bell"), 0);
+    EXPECT_GT(world.played("crossing_bell"), 0);
     world.step(2);
     EXPECT_NEAR(glm::distance(rail.GO->transform().position(), start), 0.0f, 1.0f);
 }

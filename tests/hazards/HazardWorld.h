@@ -7,8 +7,6 @@
 #include "game/LevelScene.h"
 #include "hazards/Chicken.h"
 #include "hazards/Railroad.h"
-#include "platform/audio/SilentBackend.h"
-#include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/AssetLibrary.h"
 
@@ -33,22 +31,7 @@ public:
     Railroad& railroad(const std::string& name = "Railway") {
         return *find(name)->getComponent<Railroad>();
     }
-    // Steps frames until the predicate holds, at most `limit` frames; true if it came to hold.
-    template <class Pred> bool stepUntil(Pred pred, int limit) {
-        for (int i = 0; i < limit && !pred(); ++i)
-            step();
-        return pred();
-    }
     double gameTime() const { return engine->time().timeSinceLevelLoad(); }
-
-    // How many times a sound of this clip was started on the device so far.
-    int started(const std::string& clip) {
-        auto& backend = static_cast<platform::SilentBackend&>(engine->sound().backend());
-        int n = 0;
-        for (const platform::SoundCall& call : backend.calls())
-            n += call.op == "start" && call.clip == clip;
-        return n;
-    }
 };
 
 // The "event" fields of the trace events of one kind, in order.

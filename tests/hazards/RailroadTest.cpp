@@ -122,7 +122,7 @@ TEST_F(RailroadTest, AfterAPassageBothLightsAreDarkAndTheSoundStops) {
     EXPECT_FALSE(rail._light_2->activeSelf());
     EXPECT_FALSE(rail._lightSignalOn);
     EXPECT_EQ(rail._audio_clip_id, 0);
-    EXPECT_EQ(world->started("crossing_bell"), 1) << "rung once for the whole warning";
+    EXPECT_EQ(world->played("crossing_bell"), 1) << "rung once for the whole warning";
     EXPECT_EQ(rail._light, 2.0f);
     world->step(2);
     EXPECT_EQ(world->engine->sound().handleCount(), 0u) << "the bell was stopped";

@@ -147,25 +147,6 @@ public:
         return *vehicle;
     }
 
-    // Steps frames until the predicate holds, at most `limit` frames; true if it came to hold.
-    template <class Pred> bool stepUntil(Pred pred, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred())
-                return true;
-            step();
-        }
-        return pred();
-    }
-
-    // How many times a sound of this clip was started on the device so far.
-    int played(const std::string& clip) {
-        auto& backend = static_cast<platform::SilentBackend&>(engine->sound().backend());
-        int n = 0;
-        for (const platform::SoundCall& call : backend.calls())
-            n += call.op == "start" && call.clip == clip;
-        return n;
-    }
-
     static float speed(const Vehicle::Engine& v) { return glm::length(v.rb->velocity()); }
 
     std::unique_ptr<platform::ObjectPool> pool;
