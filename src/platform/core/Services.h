@@ -5,7 +5,9 @@
 namespace platform {
 
 class Advertisement;
+class AttributionClient;
 class Leaderboard;
+class PushClient;
 
 // The outside-service clients the game talks to. Any may be absent (nullptr); callers skip then.
 class Services {
@@ -14,12 +16,18 @@ public:
     ~Services();
     Leaderboard* leaderboard() const { return leaderboard_.get(); }
     Advertisement* advertisement() const { return advertisement_.get(); }
+    PushClient* push() const { return push_.get(); }
+    AttributionClient* attribution() const { return attribution_.get(); }
     void setLeaderboard(std::unique_ptr<Leaderboard> l);
     void setAdvertisement(std::unique_ptr<Advertisement> a);
+    void setPush(std::unique_ptr<PushClient> p);
+    void setAttribution(std::unique_ptr<AttributionClient> a);
 
 private:
     std::unique_ptr<Leaderboard> leaderboard_;
     std::unique_ptr<Advertisement> advertisement_;
+    std::unique_ptr<PushClient> push_;
+    std::unique_ptr<AttributionClient> attribution_;
 };
 
 } // namespace platform

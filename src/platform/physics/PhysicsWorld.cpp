@@ -247,11 +247,15 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
 }
 
 PhysicsMaterial& PhysicsWorld::material(const std::string& name) {
-    auto& slot = materials_[name];
-    if (!slot) {
-        slot = std::make_unique<PhysicsMaterial>();
-        slot->name = name;
-    }
+    PhysicsMaterial starting;
+    starting.name = name;
+    return material(starting);
+}
+
+PhysicsMaterial& PhysicsWorld::material(const PhysicsMaterial& starting) {
+    auto& slot = materials_[starting.name];
+    if (!slot)
+        slot = std::make_unique<PhysicsMaterial>(starting);
     return *slot;
 }
 

@@ -57,6 +57,9 @@ public:
     // The shared material of this name, made with default values if no collider named it yet.
     // It lives as long as the world, across scenes.
     PhysicsMaterial& material(const std::string& name);
+    // The shared material named by `starting`, made from its values if no collider named it
+    // yet, as the first collider to name it would.
+    PhysicsMaterial& material(const PhysicsMaterial& starting);
 
     // The nearest collider (solid or trigger) on an object whose layer is in the mask, along the
     // ray up to maxDistance metres. The ray's direction need not be unit length.

@@ -9,6 +9,8 @@ namespace platform {
 class PooledCopy : public Component {
 public:
     explicit PooledCopy(Object* holder = nullptr) : holder_(holder) {}
+    // The holder object of the pool that made this copy.
+    Object* holder() const { return holder_; }
     void onDisable() override;
 
 private:
