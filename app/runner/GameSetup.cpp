@@ -6,10 +6,12 @@
 #include "game/GameComponents.h"
 #include "platform/PlatformComponents.h"
 #include "platform/ads/LocalAdvertisement.h"
+#include "platform/attribution/AttributionClient.h"
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Services.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/push/PushClient.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/social/LocalLeaderboard.h"
@@ -52,6 +54,9 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     registerScenes(*engine);
     engine->services().setLeaderboard(std::make_unique<platform::LocalLeaderboard>(*engine));
     engine->services().setAdvertisement(std::make_unique<platform::LocalAdvertisement>(*engine));
+    engine->services().setPush(std::make_unique<platform::PushClient>());
+    engine->services().setAttribution(
+        std::make_unique<platform::AttributionClient>(engine->prefs()));
     return engine;
 }
 

@@ -7,7 +7,10 @@
 #include "levels/LevelController.h"
 #include "levels/StartPosition.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "presentation/PresentationComponents.h"
+#include "services/ServiceComponents.h"
 #include "ui/BestScoreText.h"
+#include "ui/DebugMode.h"
 #include "ui/GUIController.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
@@ -38,4 +41,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<AvoidCrashFront>("AvoidCrashFront");
     registry.add<LightSwitch>("LightSwitch");
     registry.add<animationforce>("animationforce");
+    registry.add<DebugMode>("DebugMode");
+    registerPresentationComponents(registry);
+    registerServiceComponents(registry);
 }
