@@ -51,9 +51,10 @@ float travelTime(float distance, float speed, float acceleration) {
 float stoppingDistance(float speed) {
     return 0.4f + speed * 0.05f;
 }
-// Closer than this to a crossing, stop now: the next look may be too late.
+// Closer than this to a crossing, stop now: the next look may be too late. The band between this
+// and the stopping distance spans three frames of travel, so no vehicle passes it between looks.
 float decisionDistance(float speed) {
-    return stoppingDistance(speed) + speed * 0.05f;
+    return stoppingDistance(speed) + speed * 0.1f;
 }
 
 struct Window {

@@ -7,6 +7,9 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 #include "ui/DebugMode.h"
@@ -169,6 +172,43 @@ TEST_F(DebugModeTest, ShowFreezesTheRunAndHideLeavesItRunningEvenFromAPause) {
     EXPECT_EQ(world.engine->time().timeScale(), 1.0f);
     EXPECT_FALSE(dialog.activeSelf());
     EXPECT_TRUE(opener.activeSelf());
+}
+
+// The panel as the first level's interface carries it: every binding resolves, the opener shows
+// only with the key, the sliders reach the run and the dialog shows the frame rate.
+TEST(DebugModeLevelTest, TheFirstLevelOffersThePanelOnlyWithTheKey) {
+    for (bool unlocked : {false, true}) {
+        SCOPED_TRACE(unlocked);
+        LevelWorld world;
+        if (unlocked)
+            world.engine->prefs().setInt(PrefKeys::kDebugDialogUnlock, 1);
+        auto& e = *world.engine;
+        e.activateScene(
+            e.scenes().loader().loadFile("Level_01", e.assets().find("scenes/Level_01.json")));
+        world.step();
+        EXPECT_FLOAT_EQ(world.gc().CarSettingsOverwrite.SpeedLimit, 13.0f);
+        platform::Object* panel = world.path("GUI/Debug");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->activeSelf(), unlocked);
+        if (!unlocked)
+            continue;
+        EXPECT_TRUE(world.path("GUI/Debug/Show")->activeSelf());
+        panel->getComponent<DebugMode>()->Show();
+        world.step();
+        EXPECT_TRUE(world.path("GUI/Debug/Dialog")->activeSelf());
+        EXPECT_EQ(world.path("GUI/Debug/Dialog/FPS")
+                      ->getComponent<platform::Text>()
+                      ->text.rfind("FPS(2): ", 0),
+                  0u);
+        world.path("GUI/Debug/Dialog/GravityStrengthSlider")
+            ->getComponent<platform::Slider>()
+            ->setValue(3.0f);
+        EXPECT_FLOAT_EQ(e.physics().gravity().y, -3.0f);
+        EXPECT_EQ(world.path("GUI/Debug/Dialog/GravityStrengthValue")
+                      ->getComponent<platform::Text>()
+                      ->text,
+                  "-3");
+    }
 }
 
 TEST(DebugModeLabelTest, ShortestDecimalFormWithUpToSevenDigits) {
