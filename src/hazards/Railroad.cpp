@@ -34,19 +34,18 @@ void Railroad::describe(platform::FieldTable<Railroad>& t) {
 }
 
 void Railroad::onCreate() {
-    if (Position.empty()) {
+    if (Position.empty())
         platform::Log::error("Railroad '" + object().name() +
-                             "' has no track in Position; its train stays where it is");
-    }
+                             "' has no track in Position; the crossing stays quiet");
+    if (!RB || !GO)
+        platform::Log::error("Railroad '" + object().name() + "' has no " + (RB ? "GO" : "RB") +
+                             "; the crossing stays quiet");
     for (PositionStruct& track : Position) {
         track.Start = transform().transformPoint(track.Start);
         track.End = transform().transformPoint(track.End);
     }
     if (RB && !Position.empty())
         RB->object().transform().setPosition(Position[0].Start);
-    else if (!RB || !GO)
-        platform::Log::error("Railroad '" + object().name() + "' has no " + (RB ? "GO" : "RB") +
-                             "; its train never runs");
     _light = LightSignalTime;
     _light_1 = Sign ? Sign->findChild("light_1") : nullptr;
     _light_2 = Sign ? Sign->findChild("light_2") : nullptr;
@@ -67,6 +66,9 @@ void Railroad::RandomStart() {
 void Railroad::onUpdate() {
     if (platform::DebugDraw::overlayEnabled())
         DrawTrack();
+    // Without a train or a track, a warning would ring and blink for ever.
+    if (!RB || !GO || Position.empty())
+        return;
     const float dt = engine().time().deltaTime();
     SwitchLight();
     if (_start)

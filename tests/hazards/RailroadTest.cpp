@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hazards/HazardWorld.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/RigidBody.h"
@@ -173,6 +174,22 @@ TEST_F(RailroadTest, AVehicleTheTrainMeetsCrashesAndEndsTheRun) {
     vehicle->Stop();
     ASSERT_TRUE(world->stepUntil([&] { return world->gc().getGameOverFlag(); }, 600));
     EXPECT_EQ(vehicle->status, VehicleStatus::Crash);
+}
+
+TEST_F(RailroadTest, ACrossingWithoutItsTrainOrTrackSaysSoAndStaysQuiet) {
+    struct Case {
+        json fields;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{{{"RB", nullptr}}, "has no RB"}, Case{{{"GO", nullptr}}, "has no GO"},
+          Case{{{"Position", json::array()}}, "has no track in Position"}}) {
+        Railroad& rail = load(c.fields);
+        EXPECT_TRUE(world->log.contains(platform::LogLevel::Error, c.message)) << c.message;
+        world->stepSeconds(8.0);
+        EXPECT_FALSE(rail._lightSignalOn) << c.message;
+        EXPECT_EQ(world->played("crossing_bell"), 0) << c.message;
+    }
 }
 
 } // namespace
