@@ -99,6 +99,92 @@ std::vector<MeshVertex> box() {
     return out;
 }
 
+// A quad with a known outward normal, for shapes that are not convex around the origin.
+void addFace(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
+             glm::vec3 normal) {
+    addTriangle(out, a, b, c, &normal);
+    addTriangle(out, a, c, d, &normal);
+}
+
+// An axis-aligned box from lo to hi, each face's normal pointing away from the box's own centre.
+void addBox(std::vector<MeshVertex>& out, glm::vec3 lo, glm::vec3 hi) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            glm::vec3 p[4];
+            const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i = 0; i < 4; ++i) {
+                p[i][axis] = side ? hi[axis] : lo[axis];
+                p[i][u] = corners[i][0] ? hi[u] : lo[u];
+                p[i][v] = corners[i][1] ? hi[v] : lo[v];
+            }
+            glm::vec3 n(0.0f);
+            n[axis] = side ? 1.0f : -1.0f;
+            addFace(out, p[0], p[1], p[2], p[3], n);
+        }
+}
+
+// A prism along x whose cross-section is the triangle of base z0..z1 at y -0.5 and apex at
+// (apexZ, 0.5).
+void addRidge(std::vector<MeshVertex>& out, float z0, float z1, float apexZ) {
+    const glm::vec3 a(-0.5f, -0.5f, z0), b(-0.5f, -0.5f, z1), t(-0.5f, 0.5f, apexZ);
+    const glm::vec3 x(1.0f, 0.0f, 0.0f);
+    const glm::vec3 slopeNear = glm::normalize(glm::vec3(0.0f, apexZ - z0, -1.0f));
+    const glm::vec3 slopeFar = glm::normalize(glm::vec3(0.0f, z1 - apexZ, 1.0f));
+    addFace(out, a, a + x, t + x, t, slopeNear);
+    addFace(out, b, t, t + x, b + x, slopeFar);
+    addFace(out, a, b, b + x, a + x, glm::vec3(0.0f, -1.0f, 0.0f));
+    const glm::vec3 west(-1.0f, 0.0f, 0.0f);
+    addTriangle(out, a, b, t, &west);
+    addTriangle(out, a + x, b + x, t + x, &x);
+}
+
+std::vector<MeshVertex> fence() {
+    std::vector<MeshVertex> out;
+    constexpr float kPost = 0.03f; // half the width of a post, of the panel's length
+    for (float x : {-0.5f + kPost, 0.0f, 0.5f - kPost})
+        addBox(out, {x - kPost, -0.5f, -0.5f}, {x + kPost, 0.5f, 0.5f});
+    for (float y : {-0.1f, 0.3f})
+        addBox(out, {-0.5f + 2 * kPost, y - 0.06f, -0.3f}, {0.5f - 2 * kPost, y + 0.06f, 0.3f});
+    return out;
+}
+
+std::vector<MeshVertex> crops() {
+    std::vector<MeshVertex> out;
+    constexpr int kRows = 6;
+    for (int i = 0; i < kRows; ++i) {
+        const float z0 = -0.5f + static_cast<float>(i) / kRows;
+        const float z1 = z0 + 1.0f / kRows;
+        addRidge(out, z0, z1, (z0 + z1) * 0.5f);
+    }
+    return out;
+}
+
+// Panes in a grid of columns by floors on each side, standing 0.02 of the size proud of a
+// building 0.96 as large, so they never flicker against its walls.
+std::vector<MeshVertex> windows() {
+    std::vector<MeshVertex> out;
+    constexpr int kColumns = 4, kFloors = 6;
+    constexpr float kWall = 0.48f;
+    for (int axis : {0, 2})
+        for (float side : {-1.0f, 1.0f})
+            for (int c = 0; c < kColumns; ++c)
+                for (int f = 0; f < kFloors; ++f) {
+                    const int across = 2 - axis;
+                    const float u0 = -0.5f + (c + 0.2f) / kColumns, u1 = u0 + 0.6f / kColumns;
+                    const float v0 = -0.5f + (f + 0.3f) / kFloors, v1 = v0 + 0.5f / kFloors;
+                    glm::vec3 lo, hi;
+                    lo[axis] = side < 0 ? -0.5f : kWall;
+                    hi[axis] = side < 0 ? -kWall : 0.5f;
+                    lo[across] = u0;
+                    hi[across] = u1;
+                    lo.y = v0;
+                    hi.y = v1;
+                    addBox(out, lo, hi);
+                }
+    return out;
+}
+
 // Rings of a half sphere of radius (rx, ry) above (or below) height y0, equator first.
 void capRings(std::vector<Ring>& rings, float rx, float ry, float y0, bool top, int steps) {
     for (int i = 1; i <= steps; ++i) {
@@ -151,6 +237,21 @@ std::vector<MeshVertex> buildShapeMesh(platform::MeshShape shape) {
         capRings(rings, 0.5f, 0.25f, 0.25f, true, 3);
         return revolve(rings);
     }
+    case MeshShape::Roof: {
+        std::vector<MeshVertex> out;
+        addRidge(out, -0.5f, 0.5f, 0.0f);
+        return out;
+    }
+    case MeshShape::Cone:
+        return revolve({{0.5f, -0.5f}, {0.0f, 0.5f}});
+    case MeshShape::Fence:
+        return fence();
+    case MeshShape::Crops:
+        return crops();
+    case MeshShape::Windows:
+        return windows();
+    case MeshShape::Sleepers:
+        return sleepers();
     case MeshShape::Plane: {
         std::vector<MeshVertex> out;
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -159,8 +260,6 @@ std::vector<MeshVertex> buildShapeMesh(platform::MeshShape shape) {
         addTriangle(out, a, c, d, &up);
         return out;
     }
-    case MeshShape::Sleepers:
-        return sleepers();
     }
     return {};
 }

@@ -1,9 +1,12 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/FieldCodec.h"
@@ -14,7 +17,10 @@ void Camera::describe(FieldTable<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClip", &Camera::nearClip)
         .field("farClip", &Camera::farClip)
-        .field("backgroundColor", &Camera::backgroundColor);
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("fitCenter", &Camera::fitCenter)
+        .field("fitExtents", &Camera::fitExtents)
+        .field("fitMargin", &Camera::fitMargin);
 }
 
 Camera* Camera::main(const Scene& scene) {
@@ -23,6 +29,79 @@ Camera* Camera::main(const Scene& scene) {
             if (auto* c = o->getComponent<Camera>(); c && c->enabled())
                 return c;
     return nullptr;
+}
+
+namespace {
+// The sideways offset in [from, to] at which the corners' picture reaches as far to one side as
+// to the other; the picture's reach falls on one side and grows on the other as the eye slides.
+float centredOffset(const glm::vec3 (&corners)[8], int axis, float eyeZ, float from, float to) {
+    auto lopsided = [&](float eyeS) {
+        float plus = -std::numeric_limits<float>::infinity(), minus = plus;
+        for (const glm::vec3& q : corners) {
+            const float n = (q[axis] - eyeS) / std::max(q.z - eyeZ, 1e-6f);
+            plus = std::max(plus, n);
+            minus = std::max(minus, -n);
+        }
+        return plus - minus;
+    };
+    for (int i = 0; i < 40 && to - from > 1e-5f * (1.0f + std::abs(to)); ++i) {
+        const float mid = (from + to) * 0.5f;
+        (lopsided(mid) > 0.0f ? from : to) = mid;
+    }
+    return (from + to) * 0.5f;
+}
+} // namespace
+
+void Camera::onEnable() {
+    onUpdate();
+}
+
+void Camera::onUpdate() {
+    if (const Engine* e = scene().enginePtr())
+        fit(static_cast<float>(e->screenWidth()) /
+            static_cast<float>(std::max(1, e->screenHeight())));
+}
+
+void Camera::fit(float aspect) {
+    if (fitExtents != glm::vec3(0.0f))
+        transform().setPosition(fittedPosition(aspect));
+}
+
+// In the camera's own axes each side of the picture is a plane through the eye. Along one screen
+// axis, with k the slope of the side planes, every corner q asks the eye to stand no further
+// forward than z(q) - |s(q) - s(eye)| / k for the sideways offset s; the closest eye that meets
+// both sides lies midway between the two tightest corners. The nearer of the two screen axes'
+// answers is too close for the other, so the eye takes the further one; on the axis with room
+// to spare it then slides until the box's picture is centred.
+glm::vec3 Camera::fittedPosition(float aspect) const {
+    const Transform& tr = transform();
+    if (fitExtents == glm::vec3(0.0f))
+        return tr.position();
+    const glm::vec3 axes[3] = {tr.right(), tr.up(), tr.forward()};
+    const float margin = 1.0f - std::clamp(fitMargin, 0.0f, 0.9f);
+    const float slopeY =
+        std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) * margin;
+    const float slope[2] = {slopeY * std::max(aspect, 1e-3f), slopeY};
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float low[2] = {kInf, kInf}, high[2] = {kInf, kInf};
+    glm::vec3 corners[8];
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec3 q =
+            fitCenter + fitExtents * glm::vec3(c & 1 ? 1.0f : -1.0f, c & 2 ? 1.0f : -1.0f,
+                                               c & 4 ? 1.0f : -1.0f);
+        corners[c] = {glm::dot(axes[0], q), glm::dot(axes[1], q), glm::dot(axes[2], q)};
+        for (int a = 0; a < 2; ++a) {
+            const float s = corners[c][a] / slope[a];
+            low[a] = std::min(low[a], corners[c].z - s);
+            high[a] = std::min(high[a], corners[c].z + s);
+        }
+    }
+    const float eyeZ = std::min(low[0] + high[0], low[1] + high[1]) * 0.5f;
+    glm::vec3 eye = axes[2] * eyeZ;
+    for (int a = 0; a < 2; ++a)
+        eye += axes[a] * centredOffset(corners, a, eyeZ, slope[a] * (eyeZ - low[a]),
+                                       slope[a] * (high[a] - eyeZ));
+    return eye;
 }
 
 Ray Camera::screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const {
@@ -48,7 +127,8 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, glm::vec2 screenSiz
 
 glm::mat4 Camera::viewMatrix() const {
     const Transform& tr = transform();
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), tr.position()) * glm::mat4_cast(tr.rotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), tr.position()) * glm::mat4_cast(tr.rotation());
     return glm::inverse(world);
 }
 

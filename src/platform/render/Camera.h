@@ -13,15 +13,32 @@ class Scene;
 // A perspective camera looking along its object's forward (+Z), +X to the right of the screen.
 // The main camera is the first active one tagged "MainCamera". Screen points are pixels with the
 // origin at the bottom left.
+//
+// Fitting: a camera with a play area (`fitExtents` not zero) keeps its rotation and places itself
+// as close as it can while the whole box `fitCenter` +- `fitExtents` stays in the picture at the
+// screen's aspect ratio, `fitMargin` of the half-picture kept free on each side. It fits when
+// enabled and again each frame, so a window that changes shape keeps the play area whole; the
+// position it was given is then only where it starts.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     glm::vec4 backgroundColor{0.45f, 0.62f, 0.80f, 1.0f};
+    glm::vec3 fitCenter{0.0f};
+    glm::vec3 fitExtents{0.0f}; // half-sizes along the world axes; zero: no fitting
+    float fitMargin = 0.04f;    // fraction of the half-picture, 0 to 0.9
 
     static void describe(FieldTable<Camera>& t);
     static Camera* main(const Scene& scene);
+
+    void onEnable() override;
+    void onUpdate() override;
+    // The world position from which the play area fills a picture of this aspect (width over
+    // height); the current position when the camera has no play area.
+    glm::vec3 fittedPosition(float aspect) const;
+    // Moves the camera to fittedPosition(aspect).
+    void fit(float aspect);
 
     // The ray from the camera through a screen pixel of a screen of the given size.
     Ray screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const;

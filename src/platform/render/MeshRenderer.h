@@ -20,10 +20,16 @@ enum class MeshShape {
     Plane,
     // Railway shapes.
     Sleepers,
+    // Scenery shapes.
+    Roof,
+    Cone,
+    Fence,
+    Crops,
+    Windows,
 };
 
 template <> struct EnumNames<MeshShape> {
-    static constexpr std::array<std::pair<const char*, MeshShape>, 6> entries{{
+    static constexpr std::array<std::pair<const char*, MeshShape>, 11> entries{{
         {"box", MeshShape::Box},
         {"cylinder", MeshShape::Cylinder},
         {"sphere", MeshShape::Sphere},
@@ -31,6 +37,12 @@ template <> struct EnumNames<MeshShape> {
         {"plane", MeshShape::Plane},
         // Railway shapes.
         {"sleepers", MeshShape::Sleepers},
+        // Scenery shapes.
+        {"roof", MeshShape::Roof},
+        {"cone", MeshShape::Cone},
+        {"fence", MeshShape::Fence},
+        {"crops", MeshShape::Crops},
+        {"windows", MeshShape::Windows},
     }};
 };
 
@@ -40,7 +52,11 @@ constexpr std::size_t kMeshShapeCount = EnumNames<MeshShape>::entries.size();
 // local units before the transform's scale: box edges; cylinder, sphere and capsule as diameter
 // x, height y, diameter z (a capsule keeps round caps when its height is twice its width); a plane
 // lies flat, x by z, facing up; sleepers are a row of bars across x, evenly spread along z
-// (railway sleepers for a track of that length). `offset` moves the shape within the object.
+// (railway sleepers for a track of that length). Scenery shapes fill the same extent: a roof is a
+// gable with its ridge along x; a cone stands on its base; a fence is one panel along x (a post
+// at each end and in the middle, two rails); crops are six ridged rows along x; windows are a grid
+// of panes on the four sides of a box, made to sit on a building a little smaller than the
+// windows' own size. `offset` moves the shape within the object.
 class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;

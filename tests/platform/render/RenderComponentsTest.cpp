@@ -60,7 +60,8 @@ TEST(RenderComponentsTest, BadDataNamesTheFieldAndTheChoices) {
     };
     const Case cases[] = {
         {R"({"type": "MeshRenderer", "shape": "cube"})",
-         "expected one of box, cylinder, sphere, capsule, plane"},
+         "expected one of box, cylinder, sphere, capsule, plane, sleepers, roof, cone, fence, "
+         "crops, windows"},
         {R"({"type": "PostEffect", "floats": {"_Saturation": "grey"}})", "/floats/_Saturation"},
         {R"({"type": "PostEffect", "floats": [1]})", "named numbers"},
         {R"({"type": "ParticleSystem", "lifetim": 1})", "unknown field \"lifetim\""},

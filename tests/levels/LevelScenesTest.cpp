@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/GameController.h"
+#include "game/GameEvents.h"
+#include "levels/LevelController.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/AssetLibrary.h"
+#include "support/GameWorld.h"
+#include "vehicles/Engine.h"
+#include "vehicles/StopAndStart.h"
+
+namespace tapstop::test {
+namespace {
+
+struct Screen {
+    const char* name;
+    int width, height;
+};
+constexpr Screen kScreens[] = {{"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"4:3", 1024, 768}};
+// Half a fingertip each way, at the window size the game was drawn for.
+constexpr float kFingerPixels = 48.0f;
+
+// One of the game's own level scenes, loaded from its data file as the game loads it.
+class LevelScenesTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        // Every placed vehicle must stand at the start of the lane it was placed on, facing
+        // along it.
+        GameEvents::setListener([this](std::string_view event, const nlohmann::json& data) {
+            if (event == "spawn" && data.contains("lane"))
+                checkPlaced(data["lane"].get<int>());
+        });
+        platform::Engine& e = *world.engine;
+        const std::string name = GetParam();
+        e.activateScene(
+            e.scenes().loader().loadFile(name, e.assets().find("scenes/" + name + ".json")));
+    }
+    void TearDown() override { GameEvents::setListener(nullptr); }
+
+    LevelController& lc() { return *world.find("GameController")->getComponent<LevelController>(); }
+
+    void checkPlaced(int laneIndex) {
+        ASSERT_GE(laneIndex, 0);
+        ASSERT_LT(laneIndex, static_cast<int>(lc().Position.size()));
+        const PositionStruct& lane = lc().Position[static_cast<std::size_t>(laneIndex)];
+        const glm::vec3 heading = glm::normalize(lane.End - lane.Start);
+        bool found = false;
+        for (platform::Object* o : world.engine->scene().allObjects()) {
+            const auto* v = o->getComponent<Vehicle::Engine>();
+            if (v && o->activeInHierarchy() && v->position.Start == lane.Start &&
+                glm::distance(o->transform().position(), lane.Start) < 1e-3f &&
+                glm::dot(o->transform().forward(), heading) > 0.999f)
+                found = true;
+        }
+        EXPECT_TRUE(found) << "no vehicle at the start of lane " << laneIndex;
+        ++placed;
+    }
+
+    // A lane's start area as eight world points, from the ground up.
+    std::vector<glm::vec3> startArea(const PositionStruct& lane) {
+        const glm::vec3 half = lc().startRectProtection;
+        std::vector<glm::vec3> corners;
+        for (int c = 0; c < 8; ++c)
+            corners.push_back(lane.Start + glm::vec3(c & 1 ? half.x : -half.x,
+                                                     c & 2 ? half.y : 0.0f,
+                                                     c & 4 ? half.z : -half.z));
+        return corners;
+    }
+
+    // Screen extent of the tap capsule of a vehicle standing at `where`, facing `heading`.
+    glm::vec2 capsulePixels(const platform::CapsuleCollider& capsule, glm::vec3 where,
+                            glm::vec3 heading, const platform::Camera& camera, glm::vec2 screen) {
+        const glm::quat turn = platform::lookRotation(heading);
+        const glm::vec3 centre = where + turn * capsule.transform().localPosition();
+        const glm::vec3 axis =
+            turn * (capsule.direction() == platform::CapsuleDirection::Z   ? glm::vec3(0, 0, 1)
+                    : capsule.direction() == platform::CapsuleDirection::X ? glm::vec3(1, 0, 0)
+                                                                           : glm::vec3(0, 1, 0));
+        const float r = capsule.radius();
+        const float reach = std::max(0.0f, capsule.height() * 0.5f - r);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (float end : {-reach, reach})
+            for (const glm::vec3 d :
+                 {glm::vec3(r, 0, 0), glm::vec3(-r, 0, 0), glm::vec3(0, r, 0), glm::vec3(0, -r, 0),
+                  glm::vec3(0, 0, r), glm::vec3(0, 0, -r)}) {
+                const glm::vec2 p(camera.worldToScreenPoint(centre + axis * end + d, screen));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        return hi - lo;
+    }
+
+    const platform::CapsuleCollider* tapCapsule() {
+        for (platform::Object* o : world.engine->scene().allObjects())
+            if (o->getComponent<StopAndStart>())
+                if (const auto* c = o->getComponent<platform::CapsuleCollider>())
+                    return c;
+        return nullptr;
+    }
+
+    platform::LogCapture log;
+    GameWorld world;
+    int placed = 0;
+};
+
+TEST_P(LevelScenesTest, LoadsCleanlyAndPlacesTrafficOnItsLanes) {
+    EXPECT_EQ(lc().currentLevelName, GetParam());
+    EXPECT_GE(lc().Position.size(), 4u);
+    world.stepSeconds(6.0);
+    for (const platform::LogLine& line : log.lines())
+        EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+    // The first job places two vehicles at once, and the next comes within six seconds.
+    EXPECT_GE(placed, 3);
+}
+
+TEST_P(LevelScenesTest, EveryLaneIsInViewFromItsStartAreaOnAtEveryShapeOfScreen) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        world.engine->setScreenSize(s.width, s.height);
+        world.step();
+        const platform::Camera* camera = platform::Camera::main(world.engine->scene());
+        ASSERT_NE(camera, nullptr);
+        const glm::vec2 screen(s.width, s.height);
+        for (std::size_t i = 0; i < lc().Position.size(); ++i)
+            for (const glm::vec3& corner : startArea(lc().Position[i])) {
+                const glm::vec3 p = camera->worldToScreenPoint(corner, screen);
+                EXPECT_GT(p.z, camera->nearClip) << "lane " << i;
+                EXPECT_TRUE(p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y)
+                    << "lane " << i << ": corner " << corner.x << ", " << corner.y << ", "
+                    << corner.z << " shows at " << p.x << ", " << p.y;
+            }
+    }
+}
+
+TEST_P(LevelScenesTest, ACarIsBigEnoughToTapAnywhereOnItsLane) {
+    world.engine->setScreenSize(1280, 720);
+    world.step();
+    const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
+    const platform::CapsuleCollider* capsule = tapCapsule();
+    ASSERT_NE(capsule, nullptr);
+    for (std::size_t i = 0; i < lc().Position.size(); ++i) {
+        const PositionStruct& lane = lc().Position[i];
+        const glm::vec3 heading = glm::normalize(lane.End - lane.Start);
+        // From the start to the scoring point, where the player has to act.
+        for (float t : {0.0f, 0.25f, 0.5f}) {
+            const glm::vec3 at = lane.Start + (lane.getPointOfScore() - lane.Start) * t;
+            const glm::vec2 size = capsulePixels(*capsule, at, heading, camera, {1280, 720});
+            EXPECT_GE(std::min(size.x, size.y), kFingerPixels)
+                << "lane " << i << " at " << t << ": " << size.x << " x " << size.y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
+                         ::testing::Values("Level_01", "Level_02", "Level_03", "Level_04",
+                                           "Level_05", "Level_06", "Level_07"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace tapstop::test
