@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -52,7 +53,22 @@ struct Seen {
     bool tappedToStop = false;
     int failedStops = 0;
     bool ignoresTaps = false;
+    float halfLength = 2.2f;
+    float halfWidth = 0.95f;
 };
+
+// What one look at a vehicle tells: whether it is bigger than a car (a van), and whether taps can
+// stop it at all (flashing lights on an ambulance or a police car). Cars keep the sizes above,
+// which leave room to spare.
+void firstLook(Seen& s, const platform::Object& o) {
+    if (const auto* box = o.getComponent<platform::BoxCollider>()) {
+        const glm::vec3 size = box->size() * o.transform().lossyScale();
+        s.halfLength = std::max(s.halfLength, size.z * 0.5f);
+        s.halfWidth = std::max(s.halfWidth, size.x * 0.5f);
+    }
+    const auto* engine = o.getComponent<Vehicle::Engine>();
+    s.ignoresTaps = engine && engine->unstoppable;
+}
 
 class RoadAutoplayer final : public Autoplayer {
 public:
@@ -96,7 +112,9 @@ public:
                             s.speed,
                             standing,
                             s.ignoresTaps,
-                            s.tappedToStop && !standing && now - s.lastTap < kTapCooldown});
+                            s.tappedToStop && !standing && now - s.lastTap < kTapCooldown,
+                            s.halfLength,
+                            s.halfWidth});
         }
         const std::vector<bool> stop = plan_.decide(road, barriers());
         const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
@@ -202,6 +220,7 @@ private:
                 // A new trip, or a pooled copy handed out again: it starts from rest.
                 s = Seen{};
                 s.position = p;
+                firstLook(s, *o);
             }
             const glm::vec2 flat(p.x, p.z);
             const float moved = glm::length(flat - glm::vec2(s.position.x, s.position.z));

@@ -10,9 +10,7 @@ namespace tapstop {
 
 namespace {
 
-// Sizes of the largest vehicle, with room to spare.
-constexpr float kHalfLength = 2.2f;
-constexpr float kHalfWidth = 0.95f;
+// Room to spare around each vehicle's own size.
 constexpr float kClearance = 0.4f;
 // How vehicles pull away: quick when working out when one arrives, slow when working out when it
 // has gone, so the guesses err on the side of a gap.
@@ -22,15 +20,17 @@ constexpr float kTopSpeed = 15.5f;
 constexpr float kReleaseDelay = 0.07f; // a let-go vehicle starts in the next frame
 constexpr float kTimeMargin = 0.45f;   // seconds kept between two vehicles through one place
 constexpr float kParallel = 0.3f;      // below this sine two paths count as the same road
+constexpr float kChaseTime = 2.5f;     // seconds ahead of one that cannot stop, it must drive on
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float cross(glm::vec2 a, glm::vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// How far from where two paths meet a vehicle on one starts to touch a vehicle on the other.
-float reachAcross(float sine) {
-    return kHalfLength + kHalfWidth / std::abs(sine) + kClearance;
+// How far from where two paths meet a vehicle of this half-length starts to touch one of that
+// half-width on the other path.
+float reachAcross(float sine, float halfLength, float otherHalfWidth) {
+    return halfLength + otherHalfWidth / std::abs(sine) + kClearance;
 }
 
 // Time to cover `distance` from `speed`, speeding up at `acceleration` to the top speed.
@@ -95,8 +95,9 @@ void TrafficPlan::findRegions(const std::vector<RoadVehicle>& road) {
             const glm::vec2 d = vb.position - va.position;
             const float alongA = cross(d, vb.heading) / sine;
             const float alongB = cross(d, va.heading) / sine;
-            const float reach = reachAcross(sine);
-            Region r{a, b, alongA - reach, alongA + reach, alongB - reach, alongB + reach};
+            const float reachA = reachAcross(sine, va.halfLength, vb.halfWidth);
+            const float reachB = reachAcross(sine, vb.halfLength, va.halfWidth);
+            Region r{a, b, alongA - reachA, alongA + reachA, alongB - reachB, alongB + reachB};
             // Once either vehicle is through, the two can no longer meet there.
             if (r.exitA > 0.0f && r.exitB > 0.0f)
                 regions_.push_back(r);
@@ -106,11 +107,14 @@ void TrafficPlan::findRegions(const std::vector<RoadVehicle>& road) {
 void TrafficPlan::learnPaths(const std::vector<RoadVehicle>& road) {
     for (const RoadVehicle& v : road) {
         bool known = false;
-        for (const Path& p : paths_)
-            known = known || (glm::dot(p.heading, v.heading) > 0.95f &&
-                              std::abs(cross(p.heading, v.position - p.point)) < 0.8f);
+        for (Path& p : paths_)
+            if (glm::dot(p.heading, v.heading) > 0.95f &&
+                std::abs(cross(p.heading, v.position - p.point)) < 0.8f) {
+                p.halfWidth = std::max(p.halfWidth, v.halfWidth);
+                known = true;
+            }
         if (!known)
-            paths_.push_back({v.position, v.heading});
+            paths_.push_back({v.position, v.heading, v.halfWidth});
     }
 }
 
@@ -122,7 +126,8 @@ float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
         if (std::abs(sine) < kParallel)
             continue;
         const float along = cross(p.point - v.position, p.heading) / sine;
-        const float enter = along - reachAcross(sine), exit = along + reachAcross(sine);
+        const float reach = reachAcross(sine, v.halfLength, p.halfWidth);
+        const float enter = along - reach, exit = along + reach;
         if (exit <= 0.0f)
             continue;
         first = std::min(first, enter);
@@ -135,6 +140,7 @@ std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road,
                                       const std::vector<RoadBarrier>& barriers) {
     learnPaths(road);
     findRegions(road);
+    findChased(road);
     choice_.assign(road.size(), Choice::Open);
     // Holds that keeping distance adds can change what the crossings allow; a few rounds settle it.
     std::vector<Choice> fixed(road.size(), Choice::Open);
@@ -181,10 +187,10 @@ float distanceToBarrier(const RoadVehicle& v, const RoadBarrier& b) {
     // Where the vehicle's path meets the barrier's line, ahead of it and along the barrier.
     const float ahead = cross(b.from - v.position, along) / sine;
     const float at = glm::dot(v.position + v.heading * ahead - b.from, along);
-    const float sideways = kHalfWidth + kClearance;
+    const float sideways = v.halfWidth + kClearance;
     if (at < -sideways || at > length + sideways)
         return kInfinity;
-    const float reach = b.halfWidth / std::abs(sine) + kHalfLength + kClearance;
+    const float reach = b.halfWidth / std::abs(sine) + v.halfLength + kClearance;
     if (ahead + reach <= 0.0f)
         return kInfinity;
     return ahead - reach;
@@ -245,7 +251,8 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
             continue;
         if (v.standing && v.ignoresTaps)
             choice_[i] = Choice::Hold;
-        else if (!v.standing && (v.ignoresTaps || firstMeeting[i] < stoppingDistance(v.speed)))
+        else if (chased_[i] ||
+                 (!v.standing && (v.ignoresTaps || firstMeeting[i] < stoppingDistance(v.speed))))
             choice_[i] = Choice::Go; // cannot be stopped short of the crossing: the others give way
         else
             order.push_back(i);
@@ -289,6 +296,34 @@ bool TrafficPlan::conflicts(const std::vector<RoadVehicle>& road, std::size_t i)
     return false;
 }
 
+void TrafficPlan::findChased(const std::vector<RoadVehicle>& road) {
+    const std::size_t n = road.size();
+    chased_.assign(n, false);
+    // Each pass passes the urge one vehicle further up a queue.
+    for (std::size_t pass = 0; pass < n; ++pass) {
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n && !chased_[i]; ++j) {
+                const RoadVehicle& behind = road[j];
+                const bool pushing = (behind.ignoresTaps && !behind.standing) || chased_[j];
+                if (i == j || road[i].ignoresTaps || !pushing ||
+                    glm::dot(road[i].heading, behind.heading) < 0.9f)
+                    continue;
+                const glm::vec2 rel = road[i].position - behind.position;
+                const float ahead = glm::dot(rel, behind.heading);
+                if (ahead <= 0.0f || std::abs(cross(behind.heading, rel)) > 1.5f)
+                    continue;
+                const float gap = ahead - road[i].halfLength - behind.halfLength;
+                if (gap < std::max(behind.speed, kTopSpeed * 0.5f) * kChaseTime) {
+                    chased_[i] = true;
+                    changed = true;
+                }
+            }
+        if (!changed)
+            break;
+    }
+}
+
 // No vehicle may close on the one ahead in its lane faster than it can be stopped behind it.
 void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
     const std::size_t n = road.size();
@@ -302,8 +337,9 @@ void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
             const float ahead = glm::dot(rel, road[i].heading);
             if (ahead <= 0.0f || std::abs(cross(road[i].heading, rel)) > 1.5f)
                 continue;
-            if (ahead - 2.0f * kHalfLength < gap[i]) {
-                gap[i] = ahead - 2.0f * kHalfLength;
+            const float bumpers = road[i].halfLength + road[j].halfLength;
+            if (ahead - bumpers < gap[i]) {
+                gap[i] = ahead - bumpers;
                 leader[i] = j;
             }
         }
@@ -324,7 +360,7 @@ void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
             else
                 hold =
                     gap[i] < 1.0f + std::max(0.0f, v.speed - leaderSpeed) * 0.4f + v.speed * 0.08f;
-            if (hold && !v.ignoresTaps) {
+            if (hold && !v.ignoresTaps && !chased_[i]) {
                 choice_[i] = Choice::Hold;
                 changed = true;
             }

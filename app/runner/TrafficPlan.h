@@ -16,6 +16,9 @@ struct RoadVehicle {
     bool ignoresTaps = false; // keeps going whatever the player does
     bool stopping =
         false; // tapped to stop: it stands from the next frame, though it still moves now
+    // Half its length along the heading and half its width across, as seen on the road.
+    float halfLength = 2.2f;
+    float halfWidth = 0.95f;
 };
 
 // Ground no vehicle may drive onto for now: the way still ahead of a running chicken, or a railway
@@ -59,11 +62,14 @@ private:
     void decideCrossings(const std::vector<RoadVehicle>& road);
     bool conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const;
     void keepDistances(const std::vector<RoadVehicle>& road);
+    // Which vehicles have one that cannot be stopped coming up behind them: they must drive on.
+    void findChased(const std::vector<RoadVehicle>& road);
 
     // A straight path some vehicle has been seen on: what a player learns of the road's layout.
     struct Path {
         glm::vec2 point{0.0f};
         glm::vec2 heading{0.0f, 1.0f};
+        float halfWidth = 0.0f; // of the widest vehicle seen on it
     };
     void learnPaths(const std::vector<RoadVehicle>& road);
     // Distance ahead of vehicle i to the first path it crosses that it has not yet left behind,
@@ -73,6 +79,7 @@ private:
     std::vector<Path> paths_;
     std::vector<Region> regions_;
     std::vector<Choice> choice_;
+    std::vector<bool> chased_;
 };
 
 } // namespace tapstop

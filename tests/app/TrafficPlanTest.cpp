@@ -108,6 +108,33 @@ TEST(TrafficPlanTest, AVehicleJustPlacedBehindAStandingOneIsStopped) {
               (std::vector<bool>{false, true}));
 }
 
+TEST(TrafficPlanTest, AVehicleWithOneThatCannotStopCloseBehindDrivesOnAndTheCrossingWaits) {
+    // The eastbound car would wait for the northbound one, but an ambulance is right behind it.
+    RoadVehicle ambulance = eastbound(-12.0f, 15.0f);
+    ambulance.ignoresTaps = true;
+    ambulance.halfLength = 2.5f;
+    EXPECT_EQ(plan({eastbound(-3.2f, 15.0f), northbound(-7.0f, 15.0f), ambulance}),
+              (std::vector<bool>{false, true, false}));
+    // Far behind, it changes nothing.
+    ambulance.position.x = -80.0f;
+    EXPECT_EQ(plan({eastbound(-3.2f, 15.0f), northbound(-7.0f, 15.0f), ambulance}),
+              (std::vector<bool>{true, false, false}));
+}
+
+TEST(TrafficPlanTest, ALongVehicleHoldsTheCrossingUntilItsTailHasPassed) {
+    // Twelve long, its middle already well past the eastbound lane: had it a car's size it would
+    // be clear of the lane; its tail is not.
+    RoadVehicle lorry = northbound(3.0f, 15.0f);
+    lorry.ignoresTaps = true;
+    lorry.halfLength = 6.0f;
+    lorry.halfWidth = 1.5f;
+    EXPECT_EQ(plan({eastbound(-3.5f, 15.0f), lorry}), (std::vector<bool>{true, false}));
+    RoadVehicle car = lorry;
+    car.halfLength = 2.2f;
+    car.halfWidth = 0.95f;
+    EXPECT_EQ(plan({eastbound(-3.5f, 15.0f), car}), (std::vector<bool>{false, false}));
+}
+
 } // namespace
 
 namespace {
