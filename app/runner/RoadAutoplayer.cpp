@@ -194,7 +194,7 @@ private:
                 continue;
             const platform::Transform& body = c->ChickenGO->transform();
             out.push_back({flat(body.position() - body.forward() * kChickenHalfWidth),
-                           flat(c->EndPoint->transform().position()), kChickenHalfWidth});
+                           flat(c->EndPoint->transform().position()), kChickenHalfWidth, false});
         }
         for (const Railroad* r : railroads_)
             if (r->_lightSignalOn && !r->Position.empty())

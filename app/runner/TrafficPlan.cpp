@@ -207,7 +207,8 @@ void TrafficPlan::holdShortOfBarriers(const std::vector<RoadVehicle>& road,
             continue;
         float nearest = kInfinity;
         for (const RoadBarrier& b : barriers)
-            nearest = std::min(nearest, distanceToBarrier(v, b));
+            if (b.deadly || !chased_[i])
+                nearest = std::min(nearest, distanceToBarrier(v, b));
         if (nearest == kInfinity || nearest <= 0.0f)
             continue;
         // A standing one stays; a moving one is stopped once it is about to reach the barrier,

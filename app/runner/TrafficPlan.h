@@ -28,6 +28,9 @@ struct RoadBarrier {
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     float halfWidth = 0.0f;
+    // Driving onto it costs the run (a train), not only what is on it (a chicken): a vehicle
+    // with one that cannot stop close behind still keeps off it.
+    bool deadly = true;
 };
 
 // Decides which vehicles should stand and which should drive, so that no two meet where their paths
