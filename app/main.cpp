@@ -1,13 +1,14 @@
+#include "runner/Main.h"
 #include "frontend/Window.h"
 #include "frontend/audio/MixerBackend.h"
-#include "runner/Main.h"
 #include "runner/Options.h"
 #include "runner/TouchFeeder.h"
 
 int main(int argc, char** argv) {
     tapstop::WindowFrontEnd window;
     window.makeSound = [] { return tapstop::frontend::makeMixerBackend(); };
-    window.run = [](platform::Engine& engine, const tapstop::Options& options, tapstop::TouchFeeder& feeder) {
+    window.run = [](platform::Engine& engine, const tapstop::Options& options,
+                    tapstop::TouchFeeder& feeder) {
         tapstop::frontend::WindowOptions w;
         w.width = options.width;
         w.height = options.height;
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         w.screenshotAt = options.screenshotAt;
         w.seconds = options.seconds;
         w.beforeFrame = [&feeder] { feeder.beforeFrame(); };
+        w.passInput = options.replayFile.empty();
         return tapstop::frontend::runWindow(engine, w);
     };
     return tapstop::runMain(argc, argv, &window);

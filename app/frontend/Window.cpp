@@ -58,9 +58,15 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
         const Clock::time_point frameStart = Clock::now();
         WindowEvents::Sizes sizes = sizesOf(*gl);
         SDL_Event event;
-        while (SDL_PollEvent(&event))
-            events.handle(event, sizes);
-        if (events.quitRequested())
+        bool closed = false;
+        while (SDL_PollEvent(&event)) {
+            if (options.passInput)
+                events.handle(event, sizes);
+            else
+                closed = closed || event.type == SDL_QUIT ||
+                         (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
+        }
+        if (closed || events.quitRequested())
             break;
         if (events.takeFullscreenToggle()) {
             gl->setFullscreen(!gl->fullscreen());

@@ -22,6 +22,9 @@ struct WindowOptions {
     std::string title = "Tapstop";
     // Called before every frame's engine.update() (scripted touches, recorders).
     std::function<void()> beforeFrame;
+    // False while the frames play recorded input (a replay): the window's own touches, keys and
+    // focus do not reach the engine, and Escape or closing ends it.
+    bool passInput = true;
 };
 
 // Opens a resizable window with a GLES 3.0 context and runs the engine's frames in it until the

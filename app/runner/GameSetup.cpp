@@ -44,7 +44,9 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     platform::EngineSettings settings;
     settings.clock = clock;
     settings.seed = options.seed;
-    settings.prefsPath = platform::defaultDataDirectory(options.dataDir) + "/tapstop.sqlite";
+    // A replay never touches the player's store: it runs on a temporary one.
+    if (options.replayFile.empty())
+        settings.prefsPath = platform::defaultDataDirectory(options.dataDir) + "/tapstop.sqlite";
     settings.soundBackend = std::move(sound);
     settings.screenWidth = options.width;
     settings.screenHeight = options.height;

@@ -1,5 +1,6 @@
 #include "runner/HeadlessRunner.h"
 
+#include <limits>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -15,7 +16,8 @@ long runHeadless(platform::Engine& engine, platform::SteppedClock& clock, const 
     const double seconds = options.seconds > 0 ? options.seconds : 60.0;
     long frames = 0;
     // Whole frames only: the last frame is the first whose real time reaches the end.
-    const long total = static_cast<long>(seconds / kFrame + 0.5);
+    const long total = feeder.replaying() ? std::numeric_limits<long>::max()
+                                          : static_cast<long>(seconds / kFrame + 0.5);
     while (frames < total && !engine.quitRequested()) {
         clock.advance(kFrame);
         feeder.beforeFrame();

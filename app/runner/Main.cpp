@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "runner/GameSetup.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/Options.h"
+#include "runner/ReplayFile.h"
+#include "runner/ReplayPlayer.h"
+#include "runner/ReplayPrefs.h"
+#include "runner/ReplayRecorder.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
 
@@ -48,11 +53,29 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
 
     platform::SteppedClock steppedClock;
     platform::WallClock wallClock;
+    std::optional<ReplayFile> replay;
+    if (!options.replayFile.empty()) {
+        try {
+            replay = ReplayFile::load(options.replayFile);
+        } catch (const platform::Error& e) {
+            return fail(e.what());
+        }
+        takeReplayOptions(*replay, options);
+        // The engine must first read the time the recorded one read.
+        steppedClock.set(replay->startTime);
+    }
+    // A replay runs on the recorded time, in the window too.
+    const bool stepped = headless || replay;
     std::unique_ptr<platform::Engine> engine;
     try {
         engine = makeGameEngine(
-            options, headless ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
+            options, stepped ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
             headless ? nullptr : window->makeSound());
+        if (replay && !engine->scenes().has(replay->startScene))
+            throw platform::Error("Replay " + options.replayFile + ": its scene '" +
+                                  replay->startScene + "' is not in this game");
+        if (replay)
+            startFromReplay(*engine, *replay);
     } catch (const platform::Error& e) {
         return fail(e.what());
     }
@@ -64,6 +87,20 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
     try {
         RunRecorder recorder(*engine, options.traceFile);
         TouchFeeder feeder(*engine, recorder, options);
+        std::unique_ptr<ReplayRecorder> recording;
+        std::unique_ptr<ReplayPlayer> player;
+        if (replay) {
+            player = std::make_unique<ReplayPlayer>(*engine, steppedClock, *replay, &recorder);
+        } else {
+            recording = std::make_unique<ReplayRecorder>(
+                *engine, options, scene,
+                platform::defaultDataDirectory(options.dataDir) + "/replays");
+            recorder.setEventTap(
+                [r = recording.get()](std::string_view event, const nlohmann::json& data) {
+                    r->gameEvent(event, data);
+                });
+        }
+        feeder.setReplay(recording.get(), player.get());
         try {
             engine->activateScene(engine->scenes().build(scene));
         } catch (const platform::Error& e) {
@@ -78,6 +115,8 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
                 return status;
             frames = static_cast<long>(engine->time().frameCount());
         }
+        if (recording)
+            recording->finish();
         if (options.report) {
             nlohmann::json report = {{"scene", scene},
                                      {"activeScene", engine->scene().name()},

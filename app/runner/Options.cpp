@@ -23,6 +23,7 @@ Tapstop: tap the cars to stop them, tap again to let them go, and keep the cross
   --at S              seconds of real time before the screenshot (default 1)
   --size WxH          window or screen size in pixels (default 1280x720)
   --fullscreen        start in full screen (F11 toggles)
+  --replay FILE       play a recorded run again (saved in the data folder's replays/)
   --debug             debug mode: offers the debug panel and, in the menu, unlocks all levels
   --help              this text
 )";
@@ -46,6 +47,8 @@ template <class I> bool parseInt(const std::string& s, I& out) {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool atGiven = false;
+    bool seedGiven = false;
+    bool sizeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -78,6 +81,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--taps") {
             if (!value(o.tapsFile))
                 return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile))
+                return std::nullopt;
         } else if (a == "--trace") {
             if (!value(o.traceFile))
                 return std::nullopt;
@@ -95,6 +101,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             (a == "--seconds" ? o.seconds : o.screenshotAt) = d;
             atGiven = atGiven || a == "--at";
         } else if (a == "--seed") {
+            seedGiven = true;
             if (!value(v))
                 return std::nullopt;
             if (!parseInt(v, o.seed)) {
@@ -102,6 +109,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
         } else if (a == "--size") {
+            sizeGiven = true;
             if (!value(v))
                 return std::nullopt;
             const auto x = v.find('x');
@@ -115,6 +123,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!o.replayFile.empty() && (!o.scene.empty() || seedGiven || !o.tapsFile.empty() ||
+                                  o.autoplay || o.debug || sizeGiven)) {
+        error = "--replay plays a recorded run: its scene, seed, size, taps and debug mode come "
+                "from the file";
+        return std::nullopt;
     }
     if (!o.screenshotFile.empty() && !atGiven)
         o.screenshotAt = 1.0;

@@ -24,6 +24,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // A recorded run to play instead of a new one.
+    std::string replayFile;
     // Enters debug mode: stores "DebugDialogUnlock" before the first scene is built.
     bool debug = false;
 };

@@ -46,6 +46,8 @@ void RunRecorder::record(std::string_view event, const nlohmann::json& data) {
         gameTime_ = 0.0;
     }
     write(event, data, engine_.time().realtimeSinceStartup(), engine_.time().frameCount());
+    if (tap_)
+        tap_(event, data);
 }
 
 void RunRecorder::recordForNextFrame(std::string_view event, const nlohmann::json& data) {

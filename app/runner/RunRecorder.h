@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // The game's part of the report: score, gameOver, gameTime, spawned, crashes, difficulty,
     // unlocked.
     nlohmann::json summary() const;
+    // Also gives every game event to `tap` (the replay recorder), after recording it.
+    void setEventTap(std::function<void(std::string_view, const nlohmann::json&)> tap) {
+        tap_ = std::move(tap);
+    }
 
 private:
     void write(std::string_view event, const nlohmann::json& data, double t, std::int64_t frame);
@@ -48,6 +53,7 @@ private:
     double gameTime_ = 0.0;
     std::string difficulty_;
     std::vector<std::string> unlocked_;
+    std::function<void(std::string_view, const nlohmann::json&)> tap_;
 };
 
 } // namespace tapstop

@@ -4,6 +4,8 @@
 #include "platform/input/Input.h"
 #include "runner/Autoplayer.h"
 #include "runner/Options.h"
+#include "runner/ReplayPlayer.h"
+#include "runner/ReplayRecorder.h"
 #include "runner/RunRecorder.h"
 
 namespace tapstop {
@@ -20,12 +22,26 @@ TouchFeeder::~TouchFeeder() = default;
 
 void TouchFeeder::tap(glm::vec2 position) {
     const int finger = nextFinger_++;
+    if (recording_)
+        recording_->nextPressIsScripted();
     engine_.input().pressFinger(finger, position);
     down_.push_back({finger, position});
     recorder_.recordForNextFrame("touch", {{"x", position.x}, {"y", position.y}});
 }
 
+void TouchFeeder::setReplay(ReplayRecorder* recording, ReplayPlayer* player) {
+    recording_ = recording;
+    player_ = player;
+}
+
 void TouchFeeder::beforeFrame() {
+    if (player_) {
+        player_->beforeFrame();
+        // The recorded run had no frame after this one.
+        if (player_->done())
+            engine_.quit();
+        return;
+    }
     // Touches begun last frame end in this one.
     for (const auto& [finger, position] : down_)
         engine_.input().releaseFinger(finger, position);

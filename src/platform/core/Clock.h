@@ -16,6 +16,8 @@ class SteppedClock final : public RealClock {
 public:
     double now() const override { return now_; }
     void advance(double seconds) { now_ += seconds; }
+    // To an exact reading, as a replay gives them.
+    void set(double now) { now_ = now; }
 
 private:
     double now_ = 0.0;

@@ -12,6 +12,8 @@ Input::Finger* Input::finger(int id) {
 }
 
 void Input::pressFinger(int fingerId, glm::vec2 position) {
+    if (observer_)
+        observer_->fingerPressed(fingerId, position);
     Finger* f = finger(fingerId);
     if (!f) {
         fingers_.push_back({fingerId, position, true, true, false, false, false});
@@ -26,6 +28,8 @@ void Input::pressFinger(int fingerId, glm::vec2 position) {
 }
 
 void Input::moveFinger(int fingerId, glm::vec2 position) {
+    if (observer_)
+        observer_->fingerMoved(fingerId, position);
     if (Finger* f = finger(fingerId); f && f->down) {
         f->moved = f->moved || f->position != position;
         f->position = position;
@@ -33,6 +37,8 @@ void Input::moveFinger(int fingerId, glm::vec2 position) {
 }
 
 void Input::releaseFinger(int fingerId, glm::vec2 position) {
+    if (observer_)
+        observer_->fingerReleased(fingerId, position);
     if (Finger* f = finger(fingerId)) {
         f->position = position;
         f->ended = true;
@@ -40,11 +46,15 @@ void Input::releaseFinger(int fingerId, glm::vec2 position) {
 }
 
 void Input::cancelFinger(int fingerId) {
+    if (observer_)
+        observer_->fingerCancelled(fingerId);
     if (Finger* f = finger(fingerId))
         f->cancelled = true;
 }
 
 void Input::beginFrame() {
+    if (observer_)
+        observer_->frameBegan();
     backPressed_ = backPending_;
     backPending_ = false;
     touches_.clear();
@@ -66,8 +76,9 @@ void Input::beginFrame() {
         if (finishNow)
             f.down = false;
     }
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; }),
+        fingers_.end());
 }
 
 } // namespace platform

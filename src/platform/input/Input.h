@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/input/InputObserver.h"
 #include "platform/input/Touch.h"
 
 namespace platform {
@@ -18,7 +19,11 @@ public:
     void cancelFinger(int fingerId);
 
     // The back key (Escape, Android back). Reported at any time; true during the next frame.
-    void pressBack() { backPending_ = true; }
+    void pressBack() {
+        if (observer_)
+            observer_->backPressed();
+        backPending_ = true;
+    }
     bool backPressed() const { return backPressed_; }
 
     const std::vector<Touch>& touches() const { return touches_; }
@@ -27,6 +32,9 @@ public:
 
     // Engine side: called at the start of each frame.
     void beginFrame();
+
+    // One observer at most (nullptr for none); it must outlive its registration.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
 
 private:
     struct Finger {
@@ -41,6 +49,7 @@ private:
     Finger* finger(int id);
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+    InputObserver* observer_ = nullptr;
     bool backPending_ = false;
     bool backPressed_ = false;
 };

@@ -298,6 +298,42 @@ bool Preferences::read(const std::string& key, Stored& out) const {
     return found;
 }
 
+std::vector<Preferences::Entry> Preferences::entries() const {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, kind, value FROM preferences ORDER BY name", -1,
+                           &statement, nullptr) != SQLITE_OK)
+        fail("list its keys", sqlite3_errmsg(db_));
+    std::vector<Entry> out;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        Entry e;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        e.key.assign(name ? name : "", sqlite3_column_bytes(statement, 0));
+        switch (static_cast<ValueType>(sqlite3_column_int(statement, 1))) {
+        case ValueType::Int:
+            e.type = Entry::Type::Int;
+            e.number = sqlite3_column_int(statement, 2);
+            break;
+        case ValueType::Float:
+            e.type = Entry::Type::Float;
+            e.real = static_cast<float>(sqlite3_column_double(statement, 2));
+            break;
+        case ValueType::String: {
+            e.type = Entry::Type::String;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            e.text.assign(text ? text : "", sqlite3_column_bytes(statement, 2));
+            break;
+        }
+        }
+        out.push_back(std::move(e));
+    }
+    const std::string message = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        fail("list its keys", message);
+    return out;
+}
+
 bool Preferences::hasKey(const std::string& key) const {
     Stored stored;
     return read(key, stored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,6 +44,18 @@ public:
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
+
+    // One stored value with its type, as entries() lists them.
+    struct Entry {
+        enum class Type { Int, Float, String };
+        std::string key;
+        Type type = Type::Int;
+        int number = 0;
+        float real = 0.0f;
+        std::string text;
+    };
+    // Every stored value, in key order: a snapshot to restore elsewhere (replays).
+    std::vector<Entry> entries() const;
 
     // Removes one key (nothing happens when it is absent), or every key. Other tables kept in the
     // same file, such as the local leaderboard, are left alone.

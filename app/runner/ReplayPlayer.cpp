@@ -1,0 +1,89 @@
+#include "runner/ReplayPlayer.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/input/Input.h"
+#include "runner/Options.h"
+#include "runner/ReplayPrefs.h"
+#include "runner/RunRecorder.h"
+
+namespace tapstop {
+
+using Kind = ReplayInput::Kind;
+
+void takeReplayOptions(const ReplayFile& file, Options& options) {
+    options.scene = file.startScene;
+    options.seed = file.seed;
+    options.width = file.width;
+    options.height = file.height;
+    options.tapsFile.clear();
+    options.autoplay = false;
+    options.debug = false;
+}
+
+void startFromReplay(platform::Engine& engine, const ReplayFile& file) {
+    try {
+        restorePrefs(engine.prefs(), file.prefs);
+    } catch (const platform::Error& e) {
+        throw platform::Error("Replay: " + std::string(e.what()));
+    }
+    engine.time().setQualityLevel(file.quality);
+}
+
+ReplayPlayer::ReplayPlayer(platform::Engine& engine, platform::SteppedClock& clock,
+                           const ReplayFile& file, RunRecorder* recorder)
+    : engine_(engine), clock_(clock), file_(file), recorder_(recorder),
+      reader_(file.frames, file.startTime), width_(file.width), height_(file.height) {
+    inputs_.reserve(64);
+}
+
+void ReplayPlayer::beforeFrame() {
+    if (done())
+        return;
+    if (reader_.atEnd())
+        throw platform::Error("Replay: the frames end before frame " + std::to_string(played_ + 1) +
+                              " of " + std::to_string(file_.frameCount));
+    clock_.set(reader_.next(inputs_));
+    for (const ReplayInput& input : inputs_)
+        apply(input);
+    // Over whatever size a window of the replay has: taps land where they landed.
+    engine_.setScreenSize(width_, height_);
+    ++played_;
+}
+
+void ReplayPlayer::apply(const ReplayInput& in) {
+    platform::Input& input = engine_.input();
+    switch (in.kind) {
+    case Kind::Press:
+        input.pressFinger(in.finger, in.position);
+        break;
+    case Kind::ScriptedPress:
+        input.pressFinger(in.finger, in.position);
+        if (recorder_)
+            recorder_->recordForNextFrame("touch", {{"x", in.position.x}, {"y", in.position.y}});
+        break;
+    case Kind::Move:
+        input.moveFinger(in.finger, in.position);
+        break;
+    case Kind::Release:
+        input.releaseFinger(in.finger, in.position);
+        break;
+    case Kind::Cancel:
+        input.cancelFinger(in.finger);
+        break;
+    case Kind::Back:
+        input.pressBack();
+        break;
+    case Kind::FocusGained:
+    case Kind::FocusLost:
+        engine_.setFocused(in.kind == Kind::FocusGained);
+        break;
+    case Kind::ScreenSize:
+        width_ = in.width;
+        height_ = in.height;
+        break;
+    }
+}
+
+} // namespace tapstop

@@ -1,0 +1,140 @@
+#include "runner/ReplayRecorder.h"
+
+#include <filesystem>
+
+#include "game/GameController.h"
+#include "game/GameVersion.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/SceneManager.h"
+#include "runner/Options.h"
+#include "runner/ReplayPrefs.h"
+
+namespace tapstop {
+
+namespace {
+// About four times a five-minute run in the window: steady play never grows it.
+constexpr std::size_t kReservedBytes = 512 * 1024;
+using Kind = ReplayInput::Kind;
+
+bool isLevelRun(platform::Scene& scene) {
+    platform::Object* o = scene.find("GameController");
+    const GameController* gc = o ? o->getComponent<GameController>() : nullptr;
+    return gc && !gc->demo;
+}
+
+ReplayFile sessionStart(platform::Engine& engine, const Options& options, std::string scene) {
+    ReplayFile f;
+    f.gameVersion = kGameVersion;
+    f.startScene = std::move(scene);
+    f.seed = options.seed;
+    f.width = engine.screenWidth();
+    f.height = engine.screenHeight();
+    f.quality = engine.time().qualityLevel();
+    f.startTime = engine.time().realtimeSinceStartup();
+    f.prefs = snapshotPrefs(engine.prefs());
+    f.frames.reserve(kReservedBytes);
+    return f;
+}
+} // namespace
+
+ReplayRecorder::ReplayRecorder(platform::Engine& engine, const Options& options,
+                               std::string startScene, std::string folder)
+    : engine_(engine), folder_(std::move(folder)),
+      file_(sessionStart(engine, options, std::move(startScene))),
+      writer_(file_.frames, file_.startTime), width_(file_.width), height_(file_.height) {
+    engine_.input().setObserver(this);
+    focusSubscription_ = engine_.focusChanged().subscribe(
+        [this](bool focused) { add({focused ? Kind::FocusGained : Kind::FocusLost}); });
+    sceneSubscription_ =
+        engine_.sceneLoaded().subscribe([this](platform::Scene& scene) { sceneStarted(scene); });
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    engine_.input().setObserver(nullptr);
+    engine_.focusChanged().unsubscribe(focusSubscription_);
+    engine_.sceneLoaded().unsubscribe(sceneSubscription_);
+}
+
+void ReplayRecorder::add(const ReplayInput& input) {
+    writer_.add(input);
+}
+
+void ReplayRecorder::fingerPressed(int fingerId, glm::vec2 position) {
+    add({scriptedNext_ ? Kind::ScriptedPress : Kind::Press, fingerId, position});
+    scriptedNext_ = false;
+}
+
+void ReplayRecorder::fingerMoved(int fingerId, glm::vec2 position) {
+    add({Kind::Move, fingerId, position});
+}
+
+void ReplayRecorder::fingerReleased(int fingerId, glm::vec2 position) {
+    add({Kind::Release, fingerId, position});
+}
+
+void ReplayRecorder::fingerCancelled(int fingerId) {
+    add({Kind::Cancel, fingerId});
+}
+
+void ReplayRecorder::backPressed() {
+    add({Kind::Back});
+}
+
+void ReplayRecorder::frameBegan() {
+    // A game over saves once its frame is complete, at the start of the next.
+    if (savePending_)
+        saveRun();
+    savePending_ = false;
+    if (engine_.screenWidth() != width_ || engine_.screenHeight() != height_) {
+        width_ = engine_.screenWidth();
+        height_ = engine_.screenHeight();
+        ReplayInput size{Kind::ScreenSize};
+        size.width = width_;
+        size.height = height_;
+        add(size);
+    }
+    writer_.endFrame(engine_.time().realtimeSinceStartup());
+    ++file_.frameCount;
+}
+
+void ReplayRecorder::sceneStarted(platform::Scene& scene) {
+    saveRun();
+    file_.runScene = scene.name();
+    file_.runStartFrame = file_.frameCount + 1;
+    levelRun_ = isLevelRun(scene);
+    newBest_ = false;
+}
+
+void ReplayRecorder::gameEvent(std::string_view event, const nlohmann::json&) {
+    if (event == "game_over")
+        savePending_ = true;
+    else if (event == "best")
+        newBest_ = true;
+}
+
+void ReplayRecorder::finish() {
+    saveRun();
+    levelRun_ = false;
+}
+
+void ReplayRecorder::saveRun() {
+    if (!levelRun_ || folder_.empty())
+        return;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        file_.save(folder_ + "/" + file_.runScene + ".last.tapreplay");
+        if (newBest_)
+            file_.save(folder_ + "/" + file_.runScene + ".best.tapreplay");
+    } catch (const platform::Error& e) {
+        platform::Log::error(e.what());
+    }
+}
+
+} // namespace tapstop

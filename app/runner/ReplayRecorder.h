@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Event.h"
+#include "platform/input/InputObserver.h"
+#include "runner/ReplayFile.h"
+#include "runner/ReplayFrames.h"
+
+namespace platform {
+class Engine;
+class Scene;
+} // namespace platform
+
+namespace tapstop {
+
+struct Options;
+
+// Records the session from the engine's start: the stored values at start and, per frame, the
+// time and every input report. Each run of a level (a scene with a GameController outside demo
+// mode) is saved in `folder` as "<scene>.last.tapreplay" at its game over and again when it ends
+// (another scene, or the end of the session); a run that set a new best is also saved as
+// "<scene>.best.tapreplay". Frames go to a buffer reserved up front, so recording allocates
+// nothing per frame. A file that cannot be written is logged as an error; play goes on.
+class ReplayRecorder : public platform::InputObserver {
+public:
+    ReplayRecorder(platform::Engine& engine, const Options& options, std::string startScene,
+                   std::string folder);
+    ~ReplayRecorder() override;
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    // The next press reported is the runner's own (scripted or autoplayed), which the trace lists.
+    void nextPressIsScripted() { scriptedNext_ = true; }
+    // The game's events, from the run recorder: a game over or a new best saves.
+    void gameEvent(std::string_view event, const nlohmann::json& data);
+    // The session ends: saves the run in progress.
+    void finish();
+
+    void fingerPressed(int fingerId, glm::vec2 position) override;
+    void fingerMoved(int fingerId, glm::vec2 position) override;
+    void fingerReleased(int fingerId, glm::vec2 position) override;
+    void fingerCancelled(int fingerId) override;
+    void backPressed() override;
+    void frameBegan() override;
+
+    const ReplayFile& recording() const { return file_; }
+
+private:
+    void sceneStarted(platform::Scene& scene);
+    void saveRun();
+    void add(const ReplayInput& input);
+
+    platform::Engine& engine_;
+    std::string folder_;
+    ReplayFile file_;
+    ReplayFrameWriter writer_;
+    platform::SubscriptionId focusSubscription_ = 0;
+    platform::SubscriptionId sceneSubscription_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool levelRun_ = false;
+    bool newBest_ = false;
+    bool savePending_ = false;
+    bool scriptedNext_ = false;
+};
+
+} // namespace tapstop
