@@ -100,8 +100,8 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
         textMeshes_->draw(scene, view);
         scene_->drawTranslucent(view);
         particles_->draw(scene, view);
-        if (platform::DebugDraw::overlayEnabled())
-            scene_->drawDebug(view);
+        if (engine.debugDraw().overlayEnabled())
+            scene_->drawDebug(engine.debugDraw(), view);
         if (const platform::PostEffect* effect = platform::PostEffect::on(*camera))
             saturation = effect->saturation();
     }

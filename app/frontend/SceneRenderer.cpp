@@ -139,14 +139,14 @@ void SceneRenderer::drawTranslucent(const FrameView& view) {
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::drawDebug(const FrameView& view) {
+void SceneRenderer::drawDebug(const platform::DebugDraw& debug, const FrameView& view) {
     using platform::DebugDraw;
     bindLighting(view);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
-    for (const DebugDraw::Cube& c : DebugDraw::cubes()) {
+    for (const DebugDraw::Cube& c : debug.cubes()) {
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), c.center) *
                                 glm::mat4_cast(c.rotation) * glm::scale(glm::mat4(1.0f), c.size);
         setModel(model);
@@ -154,10 +154,10 @@ void SceneRenderer::drawDebug(const FrameView& view) {
         lit_.set("uEmissive", glm::vec3(c.color) * 0.3f);
         meshes_.draw(platform::MeshShape::Box);
     }
-    if (!DebugDraw::lines().empty()) {
+    if (!debug.lines().empty()) {
         lineVertices_.clear();
-        lineVertices_.reserve(DebugDraw::lines().size() * 14);
-        for (const DebugDraw::Line& l : DebugDraw::lines())
+        lineVertices_.reserve(debug.lines().size() * 14);
+        for (const DebugDraw::Line& l : debug.lines())
             for (const glm::vec3& p : {l.from, l.to})
                 lineVertices_.insert(lineVertices_.end(),
                                      {p.x, p.y, p.z, l.color.x, l.color.y, l.color.z, l.color.w});

@@ -9,6 +9,7 @@
 #include "frontend/StreamBuffer.h"
 
 namespace platform {
+class DebugDraw;
 class MeshRenderer;
 class Scene;
 } // namespace platform
@@ -29,7 +30,7 @@ public:
     void drawOpaque(const FrameView& view);
     void drawTranslucent(const FrameView& view);
     // The debug overlay's solid cubes and lines (only called while the overlay is on).
-    void drawDebug(const FrameView& view);
+    void drawDebug(const platform::DebugDraw& debug, const FrameView& view);
 
 private:
     void bindLighting(const FrameView& view);

@@ -90,7 +90,7 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
             }
         }
         engine.postRender();
-        platform::DebugDraw::clear();
+        engine.debugDraw().clear();
         engine.endFrame();
         gl->swap();
         if (screenshotDue || engine.quitRequested())

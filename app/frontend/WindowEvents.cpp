@@ -110,7 +110,7 @@ void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
         else if (e.key.keysym.sym == SDLK_F11)
             toggleFullscreen_ = true;
         else if (e.key.keysym.sym == SDLK_F3)
-            platform::DebugDraw::setOverlayEnabled(!platform::DebugDraw::overlayEnabled());
+            engine_.debugDraw().setOverlayEnabled(!engine_.debugDraw().overlayEnabled());
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -13,15 +13,15 @@ RunRecorder::RunRecorder(platform::Engine& engine, const std::string& traceFile)
         if (!trace_)
             throw platform::Error(traceFile + ": cannot be written");
     }
-    GameEvents::setListener(
-        [this](std::string_view ev, const nlohmann::json& data) { record(ev, data); });
+    previousListener_ = GameEvents::setListener(
+        engine_, [this](std::string_view ev, const nlohmann::json& data) { record(ev, data); });
     sceneSubscription_ = engine_.sceneLoaded().subscribe([this](platform::Scene& scene) {
         record("scene", {{"name", scene.name()}});
     });
 }
 
 RunRecorder::~RunRecorder() {
-    GameEvents::setListener(nullptr);
+    GameEvents::setListener(engine_, std::move(previousListener_));
     engine_.sceneLoaded().unsubscribe(sceneSubscription_);
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Event.h"
+#include "platform/core/EventTrace.h"
 
 namespace platform {
 class Engine;
@@ -44,6 +45,7 @@ private:
     void write(std::string_view event, const nlohmann::json& data, double t, std::int64_t frame);
 
     platform::Engine& engine_;
+    platform::EventTrace::Listener previousListener_;
     std::ofstream trace_;
     platform::SubscriptionId sceneSubscription_ = 0;
     int spawned_ = 0;

@@ -129,7 +129,7 @@ void GameController::onEnable() {
         score = 0;
         setScoreText();
         if (changed)
-            GameEvents::emit("score", {{"score", score}});
+            GameEvents::emit(engine(), "score", {{"score", score}});
     });
 }
 
@@ -160,8 +160,8 @@ void GameController::updateScore(int increase) {
     else
         score = 0;
     setScoreText();
-    if (score != before && GameEvents::listening())
-        GameEvents::emit("score", {{"score", score}});
+    if (score != before && GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "score", {{"score", score}});
 
     if (nextLevel && nextLevel->Lock && score >= nextLevel->ReachScoreToUnlock) {
         LC->UnlockLevel(nextLevel->Name);
@@ -203,7 +203,7 @@ void GameController::gameOver() {
     if (disableGameOver || gameOverFlag)
         return;
     gameOverFlag = true;
-    GameEvents::emit("game_over", {{"score", score}, {"gameTime", gameTime}});
+    GameEvents::emit(engine(), "game_over", {{"score", score}, {"gameTime", gameTime}});
 
     submitBest();
     if (GUIC)

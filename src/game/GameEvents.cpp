@@ -1,26 +1,20 @@
 #include "game/GameEvents.h"
 
-namespace {
-GameEvents::Listener& listener() {
-    static GameEvents::Listener l;
-    return l;
-}
-std::unordered_map<const platform::Object*, int>& ids() {
-    static std::unordered_map<const platform::Object*, int> m;
-    return m;
-}
-} // namespace
+#include "platform/core/Engine.h"
 
-void GameEvents::setListener(Listener l) { listener() = std::move(l); }
-bool GameEvents::listening() { return static_cast<bool>(listener()); }
-
-void GameEvents::emit(std::string_view event, const nlohmann::json& data) {
-    if (listener())
-        listener()(event, data);
+GameEvents::Listener GameEvents::setListener(platform::Engine& engine, Listener listener) {
+    return engine.trace().setListener(std::move(listener));
 }
 
-int GameEvents::objectId(const platform::Object* object) {
-    auto& m = ids();
-    auto [it, inserted] = m.try_emplace(object, static_cast<int>(m.size()) + 1);
-    return it->second;
+bool GameEvents::listening(platform::Engine& engine) {
+    return engine.trace().listening();
+}
+
+void GameEvents::emit(platform::Engine& engine, std::string_view event,
+                      const nlohmann::json& data) {
+    engine.trace().emit(event, data);
+}
+
+int GameEvents::objectId(platform::Engine& engine, const platform::Object* object) {
+    return engine.trace().objectId(object);
 }

@@ -1,26 +1,30 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
-namespace platform {
-class Object;
-}
+#include "platform/core/EventTrace.h"
 
-// What happens in a run, for the runner's trace and for tests: "spawn", "status", "score",
+namespace platform {
+class Engine;
+class Object;
+} // namespace platform
+
+// What happens in a run, on the trace of the engine that runs it: "spawn", "status", "score",
 // "job", "difficulty", "game_over", "unlock", "notify", "chicken" (event: run, saved, dead) and
-// "train" (event: warn, pass, clear). Without a listener an event is dropped;
-// frequent events ask listening() first, so that play builds no event data nobody reads.
+// "train" (event: warn, pass, clear). A behaviour emits through its own engine:
+// GameEvents::emit(engine(), "score", {{"score", score}}). Without a listener an event is
+// dropped; frequent events ask listening(engine()) first, so that play builds no event data
+// nobody reads.
 class GameEvents {
 public:
-    using Listener = std::function<void(std::string_view event, const nlohmann::json& data)>;
+    using Listener = platform::EventTrace::Listener;
 
-    static void setListener(Listener listener);
-    static bool listening();
-    static void emit(std::string_view event, const nlohmann::json& data);
-    // A number for an object that stays the same for the whole process (vehicle ids in traces).
-    static int objectId(const platform::Object* object);
+    // Returns the listener it replaced.
+    static Listener setListener(platform::Engine& engine, Listener listener);
+    static bool listening(platform::Engine& engine);
+    static void emit(platform::Engine& engine, std::string_view event, const nlohmann::json& data);
+    // A number for an object that stays the same for the engine's life (vehicle ids in traces).
+    static int objectId(platform::Engine& engine, const platform::Object* object);
 };

@@ -57,7 +57,7 @@ void Chicken::onCreate() {
 }
 
 void Chicken::onUpdate() {
-    if (platform::DebugDraw::overlayEnabled())
+    if (engine().debugDraw().overlayEnabled())
         DrawPath();
     if (broken_)
         return;
@@ -140,12 +140,12 @@ void Chicken::Dead() {
 void Chicken::DrawPath() const {
     if (!StartPoint || !EndPoint)
         return;
-    using platform::DebugDraw;
+    platform::DebugDraw& debug = engine().debugDraw();
     const glm::vec3 from = StartPoint->transform().position();
     const glm::vec3 to = EndPoint->transform().position();
-    DebugDraw::cube(from, glm::vec3(1.0f), glm::vec4(1, 0, 0, 1));
-    DebugDraw::cube(to, glm::vec3(1.0f), glm::vec4(1, 1, 0, 1));
-    DebugDraw::line(from, to, glm::vec4(0, 0, 1, 1));
+    debug.cube(from, glm::vec3(1.0f), glm::vec4(1, 0, 0, 1));
+    debug.cube(to, glm::vec3(1.0f), glm::vec4(1, 1, 0, 1));
+    debug.line(from, to, glm::vec4(0, 0, 1, 1));
 }
 
 float Chicken::gameTime() const {
@@ -153,6 +153,7 @@ float Chicken::gameTime() const {
 }
 
 void Chicken::emit(const char* event) const {
-    if (GameEvents::listening())
-        GameEvents::emit("chicken", {{"id", GameEvents::objectId(&object())}, {"event", event}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "chicken",
+                         {{"id", GameEvents::objectId(engine(), &object())}, {"event", event}});
 }

@@ -64,7 +64,7 @@ void Railroad::RandomStart() {
 }
 
 void Railroad::onUpdate() {
-    if (platform::DebugDraw::overlayEnabled())
+    if (engine().debugDraw().overlayEnabled())
         DrawTrack();
     // Without a train or a track, a warning would ring and blink for ever.
     if (!RB || !GO || Position.empty())
@@ -141,10 +141,11 @@ void Railroad::setLights(bool first, bool second) {
 
 void Railroad::DrawTrack() const {
     for (const PositionStruct& track : Position)
-        drawLane(track, startRectProtection);
+        drawLane(engine().debugDraw(), track, startRectProtection);
 }
 
 void Railroad::emit(const char* event) const {
-    if (GameEvents::listening())
-        GameEvents::emit("train", {{"id", GameEvents::objectId(&object())}, {"event", event}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "train",
+                         {{"id", GameEvents::objectId(engine(), &object())}, {"event", event}});
 }

@@ -3,15 +3,15 @@
 #include "levels/PositionStruct.h"
 #include "platform/render/DebugDraw.h"
 
-void drawLane(const PositionStruct& lane, const glm::vec3& startRectProtection) {
-    using platform::DebugDraw;
+void drawLane(platform::DebugDraw& debug, const PositionStruct& lane,
+              const glm::vec3& startRectProtection) {
     const glm::vec4 red(1, 0, 0, 1), yellow(1, 1, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
-    DebugDraw::cube(lane.Start, glm::vec3(1.0f), red);
-    DebugDraw::cube(lane.End, glm::vec3(1.0f), yellow);
-    DebugDraw::line(lane.Start, lane.End, blue);
+    debug.cube(lane.Start, glm::vec3(1.0f), red);
+    debug.cube(lane.End, glm::vec3(1.0f), yellow);
+    debug.line(lane.Start, lane.End, blue);
     // The area the start test really checks: world axes, full size twice the half-size.
-    DebugDraw::wireBox(lane.Start, startRectProtection * 2.0f, yellow);
+    debug.wireBox(lane.Start, startRectProtection * 2.0f, yellow);
     const bool alongX = lane.End.x - lane.Start.x != 0.0f;
-    DebugDraw::cube(lane.getPointOfScore(),
-                    alongX ? glm::vec3(0.5f, 0.0f, 5.0f) : glm::vec3(5.0f, 0.0f, 0.5f), green);
+    debug.cube(lane.getPointOfScore(),
+               alongX ? glm::vec3(0.5f, 0.0f, 5.0f) : glm::vec3(5.0f, 0.0f, 0.5f), green);
 }

@@ -4,7 +4,12 @@
 
 struct PositionStruct;
 
+namespace platform {
+class DebugDraw;
+}
+
 // Draws one lane (or railway track) on the debug overlay: its start and end, the line between
 // them, the start area (half-size along the world axes) and the scoring point. Does nothing
 // while the overlay is off.
-void drawLane(const PositionStruct& lane, const glm::vec3& startRectProtection);
+void drawLane(platform::DebugDraw& debug, const PositionStruct& lane,
+              const glm::vec3& startRectProtection);

@@ -140,7 +140,7 @@ void LevelController::onUpdate() {
         RunJobs();
         SwitchDifficulty();
     }
-    if (platform::DebugDraw::overlayEnabled())
+    if (engine().debugDraw().overlayEnabled())
         DrawLanes();
 }
 
@@ -192,7 +192,7 @@ void LevelController::unlock(LevelsInfo& info) {
     info.Lock = false;
     engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
     if (wasLocked)
-        GameEvents::emit("unlock", {{"level", info.Name}});
+        GameEvents::emit(engine(), "unlock", {{"level", info.Name}});
 }
 
 std::optional<std::string> LevelController::GetLeaderboardID() const {
@@ -213,8 +213,8 @@ void LevelController::GameOverEvent() {
 }
 
 void LevelController::queueJob(SpawnJobStruct job) {
-    if (GameEvents::listening())
-        GameEvents::emit("job", {{"name", job.Name}, {"wait", job.WaitTime}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "job", {{"name", job.Name}, {"wait", job.WaitTime}});
     Jobs.push_back(std::move(job));
 }
 
@@ -314,7 +314,7 @@ void LevelController::SwitchDifficulty() {
     // Traffic pauses one extra second at each step.
     if (!Jobs.empty())
         Jobs.front().WaitTime += 1.0f;
-    GameEvents::emit("difficulty", {{"value", levelDifficultyName(difficulty)}});
+    GameEvents::emit(engine(), "difficulty", {{"value", levelDifficultyName(difficulty)}});
 }
 
 bool LevelController::AddVehicle(const PositionStruct& lane) {
@@ -364,10 +364,11 @@ void LevelController::placeVehicle(const PositionStruct& lane, int laneIndex,
                              "' has no vehicle engine; its copies get no lane");
     }
     vehicle->setActive(true);
-    if (GameEvents::listening())
-        GameEvents::emit(
-            "spawn",
-            {{"id", GameEvents::objectId(vehicle)}, {"pool", pool.name()}, {"lane", laneIndex}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "spawn",
+                         {{"id", GameEvents::objectId(engine(), vehicle)},
+                          {"pool", pool.name()},
+                          {"lane", laneIndex}});
 }
 
 int LevelController::laneIndexOf(const PositionStruct& lane) const {
@@ -387,5 +388,5 @@ void LevelController::reportUnfitScene(const char* problem) {
 
 void LevelController::DrawLanes() const {
     for (const PositionStruct& lane : Position)
-        drawLane(lane, startRectProtection);
+        drawLane(engine().debugDraw(), lane, startRectProtection);
 }

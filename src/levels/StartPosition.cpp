@@ -63,8 +63,9 @@ void StartPosition::spawn() {
     if (!lastSpawned_)
         return;
     lastSpawned_->setActive(true);
-    if (GameEvents::listening())
-        GameEvents::emit(
-            "spawn",
-            {{"id", GameEvents::objectId(lastSpawned_)}, {"pool", pool->name()}, {"lane", -1}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "spawn",
+                         {{"id", GameEvents::objectId(engine(), lastSpawned_)},
+                          {"pool", pool->name()},
+                          {"lane", -1}});
 }

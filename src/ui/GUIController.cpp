@@ -4,21 +4,21 @@
 
 #include "game/GameController.h"
 #include "game/GameEvents.h"
+#include "game/PrefKeys.h"
+#include "levels/LevelController.h"
+#include "platform/ads/Advertisement.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/FieldCodec.h"
-#include "game/PrefKeys.h"
-#include "levels/LevelController.h"
-#include "platform/ads/Advertisement.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/AssetLibrary.h"
+#include "platform/scene/FieldCodec.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Dropdown.h"
@@ -239,15 +239,33 @@ platform::Routine GUIController::closeHelp(platform::Object* dialog) {
     engine().time().setTimeScale(1.0f);
 }
 
-platform::Routine GUIController::ShowHelpDialogFirstLevel() { return showHelp(_HelpDialog1); }
-platform::Routine GUIController::ShowHelpDialogSecondLevel() { return showHelp(_HelpDialog2); }
-platform::Routine GUIController::ShowHelpDialogThirdLevel() { return showHelp(_HelpDialog3); }
-platform::Routine GUIController::CloseHelpDialogFirstLevel() { return closeHelp(_HelpDialog1); }
-platform::Routine GUIController::CloseHelpDialogSecondLevel() { return closeHelp(_HelpDialog2); }
-platform::Routine GUIController::CloseHelpDialogThirdLevel() { return closeHelp(_HelpDialog3); }
-void GUIController::CloseHelpDialogBtn() { startRoutine(CloseHelpDialogFirstLevel()); }
-void GUIController::CloseHelpDialog2Btn() { startRoutine(CloseHelpDialogSecondLevel()); }
-void GUIController::CloseHelpDialog3Btn() { startRoutine(CloseHelpDialogThirdLevel()); }
+platform::Routine GUIController::ShowHelpDialogFirstLevel() {
+    return showHelp(_HelpDialog1);
+}
+platform::Routine GUIController::ShowHelpDialogSecondLevel() {
+    return showHelp(_HelpDialog2);
+}
+platform::Routine GUIController::ShowHelpDialogThirdLevel() {
+    return showHelp(_HelpDialog3);
+}
+platform::Routine GUIController::CloseHelpDialogFirstLevel() {
+    return closeHelp(_HelpDialog1);
+}
+platform::Routine GUIController::CloseHelpDialogSecondLevel() {
+    return closeHelp(_HelpDialog2);
+}
+platform::Routine GUIController::CloseHelpDialogThirdLevel() {
+    return closeHelp(_HelpDialog3);
+}
+void GUIController::CloseHelpDialogBtn() {
+    startRoutine(CloseHelpDialogFirstLevel());
+}
+void GUIController::CloseHelpDialog2Btn() {
+    startRoutine(CloseHelpDialogSecondLevel());
+}
+void GUIController::CloseHelpDialog3Btn() {
+    startRoutine(CloseHelpDialogThirdLevel());
+}
 
 void GUIController::setSoundVolume(float vol) {
     if (GC)
@@ -287,7 +305,9 @@ void GUIController::HandleShowAdsResult(platform::ShowResult) {
         GC->resetScene();
 }
 
-void GUIController::LoadMainMenu() { engine().scenes().loadScene("MainMenu"); }
+void GUIController::LoadMainMenu() {
+    engine().scenes().loadScene("MainMenu");
+}
 
 void GUIController::ShowNotification(std::string text) {
     show(kNotification, std::move(text));
@@ -309,7 +329,7 @@ void GUIController::show(const char* type, std::string text) {
         _notify_icon_1->setActive(!achievement);
     if (_notify_icon_2)
         _notify_icon_2->setActive(achievement);
-    GameEvents::emit("notify", {{"type", type}, {"msg", text}});
+    GameEvents::emit(engine(), "notify", {{"type", type}, {"msg", text}});
     startRoutine(ShowNotify());
 }
 

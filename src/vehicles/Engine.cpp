@@ -181,10 +181,11 @@ void Engine::setStatus(VehicleStatus next) {
 }
 
 void Engine::emitStatus() const {
-    if (!GameEvents::listening())
+    if (!GameEvents::listening(engine()))
         return;
     GameEvents::emit(
-        "status", {{"id", GameEvents::objectId(&object())}, {"status", vehicleStatusName(status)}});
+        engine(), "status",
+        {{"id", GameEvents::objectId(engine(), &object())}, {"status", vehicleStatusName(status)}});
 }
 
 void Engine::playOnce(const platform::AudioClip* clip) {

@@ -339,21 +339,20 @@ TEST_F(RendererTest, ScrollViewContentIsClippedToItsViewportAndFollowsItsBar) {
 }
 
 TEST_F(RendererTest, DebugShapesAreDrawnOnlyWhileTheOverlayIsOn) {
-    using platform::DebugDraw;
     show(testScene());
     const glm::vec2 spot = onScreen(world, {-4, 0.5f, 0});
-    auto drawShapes = [] {
-        DebugDraw::cube({-4, 0.5f, 0}, {1, 1, 1}, {1, 0, 1, 1});
-        DebugDraw::line({-6, 0.05f, -1}, {6, 0.05f, -1}, {1, 0, 1, 1});
+    platform::DebugDraw& debug = world.engine->debugDraw();
+    auto drawShapes = [&debug] {
+        debug.cube({-4, 0.5f, 0}, {1, 1, 1}, {1, 0, 1, 1});
+        debug.line({-6, 0.05f, -1}, {6, 0.05f, -1}, {1, 0, 1, 1});
     };
     drawShapes();
     render(world, kWidth, kHeight);
     EXPECT_TRUE(isGreen(pixel(spot)));
 
-    DebugDraw::setOverlayEnabled(true);
+    debug.setOverlayEnabled(true);
     drawShapes();
     render(world, kWidth, kHeight);
-    DebugDraw::setOverlayEnabled(false);
     const glm::ivec4 cube = pixel(spot);
     EXPECT_GT(cube.x, 150);
     EXPECT_GT(cube.z, 150);

@@ -161,11 +161,12 @@ TEST_F(WindowEventsTest, WindowRequestsAndTheOverlayKey) {
     EXPECT_TRUE(events.takeFullscreenToggle());
     EXPECT_FALSE(events.takeFullscreenToggle());
 
-    const bool before = platform::DebugDraw::overlayEnabled();
+    const platform::DebugDraw& debug = world.engine->debugDraw();
+    EXPECT_FALSE(debug.overlayEnabled());
     send(key(SDLK_F3));
-    EXPECT_NE(platform::DebugDraw::overlayEnabled(), before);
+    EXPECT_TRUE(debug.overlayEnabled());
     send(key(SDLK_F3));
-    EXPECT_EQ(platform::DebugDraw::overlayEnabled(), before);
+    EXPECT_FALSE(debug.overlayEnabled());
 }
 
 } // namespace

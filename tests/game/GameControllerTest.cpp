@@ -34,8 +34,8 @@ protected:
     }
     platform::Preferences& prefs() { return world.engine->prefs(); }
 
-    EventLog events;
     LevelWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(GameControllerTest, ScoreTextFollowsEveryChangeAndZeroResets) {

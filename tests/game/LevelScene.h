@@ -22,15 +22,16 @@ namespace tapstop::test {
 
 using nlohmann::json;
 
-// Records the game's trace events while alive.
+// Records the trace events of one engine while alive, then puts back the listener it replaced.
 class EventLog {
 public:
-    EventLog() {
-        GameEvents::setListener([this](std::string_view event, const json& data) {
-            events.emplace_back(std::string(event), data);
-        });
+    explicit EventLog(platform::Engine& engine) : engine_(engine) {
+        previous_ =
+            GameEvents::setListener(engine_, [this](std::string_view event, const json& data) {
+                events.emplace_back(std::string(event), data);
+            });
     }
-    ~EventLog() { GameEvents::setListener(nullptr); }
+    ~EventLog() { GameEvents::setListener(engine_, std::move(previous_)); }
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
@@ -42,8 +43,16 @@ public:
         return out;
     }
     void clear() { events.clear(); }
+    // The id the trace gives this object.
+    int idOf(const platform::Object& object) const {
+        return GameEvents::objectId(engine_, &object);
+    }
 
     std::vector<std::pair<std::string, json>> events;
+
+private:
+    platform::Engine& engine_;
+    GameEvents::Listener previous_;
 };
 
 // The smallest level scene: a main camera with the overlay animator, the object

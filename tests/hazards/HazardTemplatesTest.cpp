@@ -28,8 +28,8 @@ protected:
         world.loadFixture(scene);
         world.step();
     }
-    EventLog events;
     HazardWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(HazardTemplatesTest, LoadWithoutAComplaint) {

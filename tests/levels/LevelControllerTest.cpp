@@ -25,8 +25,8 @@ protected:
     platform::Preferences& prefs() { return world.engine->prefs(); }
     int laneOf(const json& spawn) { return spawn["lane"].get<int>(); }
 
-    EventLog events;
     LevelWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(LevelControllerTest, FirstRunStoresTheCatalogueLocksAndLaterRunsReadThem) {
@@ -95,7 +95,7 @@ TEST_F(LevelControllerTest, TheFirstFramePlacesADoubleOnTwoDifferentLanes) {
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         LevelWorld seeded(seed);
-        EventLog seen;
+        EventLog seen(*seeded.engine);
         seeded.loadJson(levelScene());
         seeded.step();
         ASSERT_FALSE(seen.of("job").empty());
@@ -145,16 +145,16 @@ TEST_F(LevelControllerTest, APlacedVehicleStandsAtTheLaneStartFacingItsEndWithIt
 TEST_F(LevelControllerTest, TheDebugOverlayShowsEveryLane) {
     load();
     world.step();
-    EXPECT_TRUE(platform::DebugDraw::lines().empty()) << "nothing is kept while it is off";
-    platform::DebugDraw::setOverlayEnabled(true);
+    EXPECT_TRUE(world.engine->debugDraw().lines().empty()) << "nothing is kept while it is off";
+    world.engine->debugDraw().setOverlayEnabled(true);
     world.step();
     int laneLines = 0;
     for (const PositionStruct& lane : world.lc().Position)
-        for (const auto& line : platform::DebugDraw::lines())
+        for (const auto& line : world.engine->debugDraw().lines())
             laneLines += line.from == lane.Start && line.to == lane.End &&
                          line.color == glm::vec4(0, 0, 1, 1);
-    const std::size_t cubes = platform::DebugDraw::cubes().size();
-    platform::DebugDraw::setOverlayEnabled(false);
+    const std::size_t cubes = world.engine->debugDraw().cubes().size();
+    world.engine->debugDraw().setOverlayEnabled(false);
     EXPECT_EQ(laneLines, 4);
     EXPECT_EQ(cubes, 4u * 3u) << "start, end and scoring point of each lane";
 }
@@ -173,7 +173,7 @@ TEST_F(LevelControllerTest, JobWaitsComeFromTheDifficultysRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.difficulty) + (c.demo ? " demo" : ""));
         LevelWorld fresh;
-        EventLog seen;
+        EventLog seen(*fresh.engine);
         json scene = levelScene();
         setFields(scene, kGameControllerData, {{"difficulty", c.difficulty}, {"demo", c.demo}});
         fresh.loadJson(scene);

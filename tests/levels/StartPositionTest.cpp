@@ -44,7 +44,7 @@ std::vector<int> spawnFrames(LevelWorld& world, EventLog& events, double seconds
 
 TEST(StartPositionTest, SpawnsAtSceneStartAndThenEveryPause) {
     LevelWorld world;
-    EventLog events;
+    EventLog events(*world.engine);
     world.loadJson(spawnPointScene(json::object()));
     EXPECT_EQ(spawnFrames(world, events, 10), (std::vector<int>{1, 17, 33}));
 
@@ -57,7 +57,7 @@ TEST(StartPositionTest, SpawnsAtSceneStartAndThenEveryPause) {
 
 TEST(StartPositionTest, SleepsFirstWhenAsked) {
     LevelWorld world;
-    EventLog events;
+    EventLog events(*world.engine);
     world.loadJson(spawnPointScene({{"sleepOnStart", 2}, {"reSpawnFrom", 3}, {"reSpawnTo", 3}}));
     // Asleep for 2 s: the countdown reaches 0 after eight quarters and the next frame spawns;
     // then a pause of 3 s.
@@ -66,7 +66,7 @@ TEST(StartPositionTest, SleepsFirstWhenAsked) {
 
 TEST(StartPositionTest, MissingChildRaisesTheFixedMessage) {
     LevelWorld world;
-    EventLog events;
+    EventLog events(*world.engine);
     world.loadJson(spawnPointScene(json::object(), false));
     world.step(10);
     EXPECT_TRUE(world.log.contains(platform::LogLevel::Error,

@@ -52,8 +52,8 @@ protected:
         return out;
     }
 
-    EventLog events;
     LevelWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(GUIControllerTest, MessagesWaitInOrderAndEachHoldsThePanelForFourRealSeconds) {

@@ -24,8 +24,8 @@ using Strings = std::vector<std::string>;
 
 class EngineTest : public ::testing::Test {
 protected:
-    EventLog events;
     VehicleWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(EngineTest, ScoresOncePerTripAndAgainAfterComingBackFromItsPool) {

@@ -42,8 +42,8 @@ protected:
         world.step();
     }
 
-    EventLog events;
     VehicleWorld world;
+    EventLog events{*world.engine};
     Vehicle::Engine* near = nullptr;
     Vehicle::Engine* far = nullptr;
 };

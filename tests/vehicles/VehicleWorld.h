@@ -155,7 +155,7 @@ public:
 // The statuses traced for one vehicle, in order.
 inline std::vector<std::string> statusesOf(const EventLog& log, const platform::Object& vehicle) {
     std::vector<std::string> out;
-    const int id = GameEvents::objectId(&vehicle);
+    const int id = log.idOf(vehicle);
     for (const json& e : log.of("status"))
         if (e["id"] == id)
             out.push_back(e["status"]);

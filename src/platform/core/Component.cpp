@@ -8,9 +8,15 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+    return object().transform();
+}
+Scene& Component::scene() const {
+    return object().scene();
+}
+Engine& Component::engine() const {
+    return object().engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
@@ -25,8 +31,14 @@ void Component::setEnabled(bool enabled) {
         e.callDisable(*this);
 }
 
-RoutineId Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
-void Component::stopRoutine(RoutineId id) { engine().stopRoutine(id); }
-void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+RoutineId Component::startRoutine(Routine routine) {
+    return engine().startRoutine(*this, std::move(routine));
+}
+void Component::stopRoutine(RoutineId id) {
+    engine().stopRoutine(id);
+}
+void Component::stopAllRoutines() {
+    engine().stopRoutines(*this);
+}
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Routine.h"
 
 namespace platform {
@@ -28,7 +29,10 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    Object& object() const { return *object_; }
+    Object& object() const {
+        TAPSTOP_ASSERT(object_, "a component used before it was added to an object");
+        return *object_;
+    }
     Transform& transform() const;
     Scene& scene() const;
     Engine& engine() const;

@@ -6,8 +6,10 @@
 
 #include "platform/audio/SoundBackend.h"
 #include "platform/audio/SoundManager.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Error.h"
+#include "platform/core/EventTrace.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -16,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenManager.h"
@@ -73,6 +76,8 @@ Engine::Engine(EngineSettings settings)
                                                                          : settings.assetRoots);
     scenes_ = std::make_unique<SceneManager>(*this, *assets_);
     services_ = std::make_unique<Services>();
+    trace_ = std::make_unique<EventTrace>();
+    debugDraw_ = std::make_unique<DebugDraw>();
     scene_ = std::make_unique<Scene>("");
     scene_->attachEngine(this);
 }
@@ -138,23 +143,35 @@ void Engine::callDestroy(Component& c) {
     guarded(c, "destroy", [&] { c.onDestroy(); });
 }
 
-// By index: a hook may add components, which rebuilds the order list.
-template <class F> void Engine::forEachLive(F&& fn) {
+// Walks a snapshot of the scene order taken as the walk begins, kept in a reused member so a
+// frame allocates nothing. Hooks may enable, disable, add, pool or destroy objects (which
+// rebuilds the scene's own list) and the walk still visits each component once. Objects are
+// freed only at the end of the frame, so the snapshot's pointers stay good.
+template <class F> void Engine::walkComponents(F&& fn) {
+    TAPSTOP_ASSERT(!walking_, "a walk over the scene's components began inside another");
     const auto& order = scene_->componentOrder();
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (order[i]->live_)
-            fn(*order[i]);
+    walk_.assign(order.begin(), order.end());
+    walking_ = true;
+    for (Component* c : walk_)
+        fn(*c);
+    walking_ = false;
+}
+
+// Only started components: one enabled during a walk has its first frame next frame.
+template <class F> void Engine::forEachLive(F&& fn) {
+    walkComponents([&fn](Component& c) {
+        if (c.live_ && c.started_)
+            fn(c);
+    });
 }
 
 void Engine::runStarts() {
-    const auto& order = scene_->componentOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        Component* c = order[i];
-        if (c->live_ && !c->started_) {
-            c->started_ = true;
-            guarded(*c, "first frame", [c] { c->onStart(); });
+    walkComponents([this](Component& c) {
+        if (c.live_ && !c.started_) {
+            c.started_ = true;
+            guarded(c, "first frame", [&c] { c.onStart(); });
         }
-    }
+    });
 }
 
 void Engine::runPhysicsSteps() {
@@ -163,7 +180,8 @@ void Engine::runPhysicsSteps() {
     while (time_.physicsAccumulator_ + 1e-9 >= kStep) {
         time_.physicsAccumulator_ -= kStep;
         time_.inPhysicsStep_ = true;
-        forEachLive([this](Component& c) { guarded(c, "physics step", [&c] { c.onPhysicsStep(); }); });
+        forEachLive(
+            [this](Component& c) { guarded(c, "physics step", [&c] { c.onPhysicsStep(); }); });
         physics_->step(Time::kFixedStep);
         time_.inPhysicsStep_ = false;
     }
@@ -192,6 +210,7 @@ void Engine::postRender() {
 }
 
 void Engine::endFrame() {
+    TAPSTOP_ASSERT(!walking_, "the frame ended inside a walk that still holds the objects");
     scene_->flushDestroyed();
     retiredScenes_.clear();
     sound_->update(time_);
@@ -227,7 +246,8 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
         return id;
     }
     if (!routine.done())
-        routines_.push_back({id, &owner, &owner.object(), std::move(routine), time_.frameCount_, false});
+        routines_.push_back(
+            {id, &owner, &owner.object(), std::move(routine), time_.frameCount_, false});
     return id;
 }
 
@@ -250,8 +270,8 @@ void Engine::stopRoutines(const Object& owner) {
 }
 
 std::size_t Engine::routineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.stopped; }));
+    return static_cast<std::size_t>(std::count_if(
+        routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.stopped; }));
 }
 
 void Engine::runRoutines() {
@@ -266,7 +286,8 @@ void Engine::runRoutines() {
         try {
             r.resume(time_);
         } catch (const std::exception& e) {
-            Log::error(std::string(e.what()) + " (in a routine of '" + routines_[i].object->name() + "')");
+            Log::error(std::string(e.what()) + " (in a routine of '" + routines_[i].object->name() +
+                       "')");
             routines_[i].stopped = true;
         }
         if (r.done())

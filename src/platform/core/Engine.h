@@ -17,6 +17,8 @@ namespace platform {
 
 class AssetLibrary;
 class Component;
+class DebugDraw;
+class EventTrace;
 class Input;
 class Object;
 class PhysicsWorld;
@@ -67,6 +69,10 @@ public:
     SceneManager& scenes() { return *scenes_; }
     AssetLibrary& assets() { return *assets_; }
     Services& services() { return *services_; }
+    // This engine's trace of named events and its developer drawing: two engines in one process
+    // (a replay beside a run, a test beside its fixture) never share them.
+    EventTrace& trace() { return *trace_; }
+    DebugDraw& debugDraw() { return *debugDraw_; }
 
     // The active scene (an empty one before any load).
     Scene& scene() { return *scene_; }
@@ -116,7 +122,9 @@ public:
 
 private:
     struct RoutineEntry;
-    // Runs fn on each live component of the scene, in scene order.
+    // Runs fn on each component of the scene, in scene order as it stood when the walk began.
+    template <class F> void walkComponents(F&& fn);
+    // Runs fn on each live, started component, in scene order.
     template <class F> void forEachLive(F&& fn);
     void runStarts();
     void runPhysicsSteps();
@@ -137,11 +145,15 @@ private:
     std::unique_ptr<AssetLibrary> assets_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<EventTrace> trace_;
+    std::unique_ptr<DebugDraw> debugDraw_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Scene>> retiredScenes_;
     Event<Scene&> sceneLoaded_;
     Event<bool> focusChanged_;
     std::vector<RoutineEntry> routines_;
+    std::vector<Component*> walk_;
+    bool walking_ = false;
     RoutineId lastRoutineId_ = 0;
     bool quitRequested_ = false;
     bool focused_ = true;

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -17,6 +18,8 @@ PhysicsActor* PhysicsActor::of(const btCollisionObject* object) {
 }
 
 Object& PhysicsActor::reportObject() const {
+    TAPSTOP_ASSERT(kind == Kind::Body ? body != nullptr : !colliders.empty(),
+                   "a physics actor without the component its kind needs");
     return kind == Kind::Body ? body->object() : colliders.front()->object();
 }
 
@@ -25,6 +28,8 @@ bool PhysicsActor::dynamic() const {
 }
 
 btRigidBody* PhysicsActor::rigidBody() const {
+    TAPSTOP_ASSERT(kind != Kind::Body || btRigidBody::upcast(object.get()),
+                   "a body actor whose collision object is not a rigid body");
     return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
 }
 

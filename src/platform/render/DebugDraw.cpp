@@ -5,28 +5,16 @@ namespace platform {
 namespace {
 // A safety cap: a game that adds every frame while nothing clears stays bounded.
 constexpr std::size_t kMaxEntries = 1 << 16;
-
-struct DebugLists {
-    bool enabled = false;
-    std::vector<DebugDraw::Line> lines;
-    std::vector<DebugDraw::Cube> cubes;
-};
-
-DebugLists& lists() {
-    static DebugLists l;
-    return l;
-}
 } // namespace
 
 void DebugDraw::line(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color) {
-    auto& l = lists();
-    if (l.enabled && l.lines.size() < kMaxEntries)
-        l.lines.push_back({from, to, color});
+    if (enabled_ && lines_.size() < kMaxEntries)
+        lines_.push_back({from, to, color});
 }
 
 void DebugDraw::wireBox(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
                         const glm::quat& rotation) {
-    if (!lists().enabled)
+    if (!enabled_)
         return;
     const glm::vec3 h = size * 0.5f;
     auto corner = [&](int i) {
@@ -42,31 +30,19 @@ void DebugDraw::wireBox(const glm::vec3& center, const glm::vec3& size, const gl
 
 void DebugDraw::cube(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
                      const glm::quat& rotation) {
-    auto& l = lists();
-    if (l.enabled && l.cubes.size() < kMaxEntries)
-        l.cubes.push_back({center, size, rotation, color});
-}
-
-bool DebugDraw::overlayEnabled() {
-    return lists().enabled;
+    if (enabled_ && cubes_.size() < kMaxEntries)
+        cubes_.push_back({center, size, rotation, color});
 }
 
 void DebugDraw::setOverlayEnabled(bool enabled) {
-    lists().enabled = enabled;
+    enabled_ = enabled;
     if (!enabled)
         clear();
 }
 
-const std::vector<DebugDraw::Line>& DebugDraw::lines() {
-    return lists().lines;
-}
-const std::vector<DebugDraw::Cube>& DebugDraw::cubes() {
-    return lists().cubes;
-}
-
 void DebugDraw::clear() {
-    lists().lines.clear();
-    lists().cubes.clear();
+    lines_.clear();
+    cubes_.clear();
 }
 
 } // namespace platform

@@ -8,9 +8,9 @@
 namespace platform {
 
 // Developer drawing the game may add at any time on the main thread: lines, wire boxes and solid
-// cubes in world space. The window draws the list on top of the world only while the debug
-// overlay is on (F3) and clears it after every frame. While the overlay is off nothing is kept,
-// so headless runs never collect.
+// cubes in world space, kept by one engine (Engine::debugDraw()). The window draws the lists on
+// top of the world only while the debug overlay is on (F3) and clears them after every frame.
+// While the overlay is off nothing is kept, so headless runs never collect.
 class DebugDraw {
 public:
     struct Line {
@@ -25,21 +25,25 @@ public:
         glm::vec4 color;
     };
 
-    static void line(const glm::vec3& from, const glm::vec3& to,
-                     const glm::vec4& color = glm::vec4(1.0f));
+    void line(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color = glm::vec4(1.0f));
     // The twelve edges of a box centred at `center` with full edge lengths `size`.
-    static void wireBox(const glm::vec3& center, const glm::vec3& size,
-                        const glm::vec4& color = glm::vec4(1.0f),
-                        const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    static void cube(const glm::vec3& center, const glm::vec3& size,
-                     const glm::vec4& color = glm::vec4(1.0f),
-                     const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    void wireBox(const glm::vec3& center, const glm::vec3& size,
+                 const glm::vec4& color = glm::vec4(1.0f),
+                 const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    void cube(const glm::vec3& center, const glm::vec3& size,
+              const glm::vec4& color = glm::vec4(1.0f),
+              const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 
-    static bool overlayEnabled();
-    static void setOverlayEnabled(bool enabled);
-    static const std::vector<Line>& lines();
-    static const std::vector<Cube>& cubes();
-    static void clear();
+    bool overlayEnabled() const { return enabled_; }
+    void setOverlayEnabled(bool enabled);
+    const std::vector<Line>& lines() const { return lines_; }
+    const std::vector<Cube>& cubes() const { return cubes_; }
+    void clear();
+
+private:
+    bool enabled_ = false;
+    std::vector<Line> lines_;
+    std::vector<Cube> cubes_;
 };
 
 } // namespace platform

@@ -2,11 +2,15 @@
 
 #include "platform/scene/FieldCodec.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/scene/AssetLibrary.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -42,11 +46,31 @@ private:
     void note(const char* hook) { journal().push_back(tag + ":" + hook); }
 };
 
+// A recorder that, on its turn in the frame, runs one action and then asks for the scene's
+// component order, as Light::main does, which rebuilds the list after the action's changes.
+class Walker : public Recorder {
+public:
+    static void describe(FieldTable<Walker>& t) {
+        t.field("tag", static_cast<std::string Walker::*>(&Walker::tag));
+    }
+    std::function<void(Walker&)> act;
+    bool endFrameInTurn = false;
+    void onUpdate() override {
+        Recorder::onUpdate();
+        if (auto a = std::exchange(act, nullptr))
+            a(*this);
+        scene().componentOrder();
+        if (endFrameInTurn)
+            engine().endFrame();
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         journal().clear();
         world.registry().add<Recorder>("Recorder");
+        world.registry().add<Walker>("Walker");
     }
     std::vector<std::string> take() { return std::exchange(journal(), {}); }
     tapstop::test::TestWorld world;
@@ -113,7 +137,8 @@ TEST_F(LifecycleTest, FailedCreationIsLoggedAndOthersCarryOn) {
     world.step();
     const Lines lines = take();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "good:update"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "bad:update"), lines.end()) << "the behaviour is kept";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "bad:update"), lines.end())
+        << "the behaviour is kept";
 }
 
 TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
@@ -144,6 +169,100 @@ TEST_F(LifecycleTest, LongFramesAreCappedAndTimeScaleZeroStopsPhysics) {
     lines = take();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "a:physics"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "a:update"), 5);
+}
+
+// Objects before and after a walker that changes them in its turn; the pool's holder comes last.
+struct WalkCase {
+    const char* name;
+    std::function<void(Walker&, platform::ObjectPool&)> act;
+    Lines sameFrame;
+    Lines nextFrame;
+};
+
+TEST_F(LifecycleTest, ChangesDuringTheFrameWalkNeverRepeatOrSkipATurn) {
+    world.engine->assets().addPrefab(
+        "Copy", nlohmann::json::parse(
+                    R"({"name": "Copy", "components": [{"type": "Recorder", "tag": "p"}]})"));
+    auto object = [](Walker& w, const char* name) { return w.scene().find(name); };
+    auto inactive = [](Walker& w, const char* name) { return w.scene().findPath(name); };
+    const WalkCase cases[] = {
+        {"wake an object before",
+         [&](Walker& w, auto&) { inactive(w, "SleepBefore")->setActive(true); },
+         {"b:update", "w:update", "sb:create", "sb:enable", "a:update"},
+         {"sb:start", "sb:update", "b:update", "w:update", "a:update"}},
+        {"wake an object after",
+         [&](Walker& w, auto&) { inactive(w, "SleepAfter")->setActive(true); },
+         {"b:update", "w:update", "sa:create", "sa:enable", "a:update"},
+         {"sa:start", "b:update", "w:update", "a:update", "sa:update"}},
+        {"enable a component after that never started",
+         [&](Walker& w, auto&) { object(w, "Late")->getComponent<Recorder>()->setEnabled(true); },
+         {"b:update", "w:update", "l:enable", "a:update"},
+         {"l:start", "b:update", "w:update", "a:update", "l:update"}},
+        {"disable an object before",
+         [&](Walker& w, auto&) { object(w, "Before")->setActive(false); },
+         {"b:update", "w:update", "b:disable", "a:update"},
+         {"w:update", "a:update"}},
+        {"disable an object after",
+         [&](Walker& w, auto&) { object(w, "After")->setActive(false); },
+         {"b:update", "w:update", "a:disable"},
+         {"b:update", "w:update"}},
+        {"destroy an object before",
+         [&](Walker& w, auto&) { object(w, "Before")->destroy(); },
+         {"b:update", "w:update", "a:update", "b:disable", "b:destroy"},
+         {"w:update", "a:update"}},
+        {"destroy an object after",
+         [&](Walker& w, auto&) { object(w, "After")->destroy(); },
+         {"b:update", "w:update", "a:update", "a:disable", "a:destroy"},
+         {"b:update", "w:update"}},
+        {"hand out a pooled copy",
+         [](Walker&, platform::ObjectPool& pool) { pool.spawn({}, {}); },
+         {"b:update", "w:update", "p:create", "p:enable", "a:update"},
+         {"p:start", "b:update", "w:update", "a:update", "p:update"}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.load(R"({"objects": [
+            {"name": "SleepBefore", "active": false, "components": [{"type": "Recorder", "tag": "sb"}]},
+            {"name": "Before", "components": [{"type": "Recorder", "tag": "b"}]},
+            {"name": "Walker", "components": [{"type": "Walker", "tag": "w"}]},
+            {"name": "After", "components": [{"type": "Recorder", "tag": "a"}]},
+            {"name": "Late", "components": [{"type": "Recorder", "tag": "l"}]},
+            {"name": "SleepAfter", "active": false, "components": [{"type": "Recorder", "tag": "sa"}]}]})");
+        world.find("Late")->getComponent<Recorder>()->setEnabled(false);
+        platform::ObjectPool pool(*world.engine, world.engine->assets().prefab("Copy"), "Pool", 1);
+        world.engine->time().setTimeScale(0.0f);
+        world.step();
+        take();
+        world.find("Walker")->getComponent<Walker>()->act = [&](Walker& w) { c.act(w, pool); };
+        world.step();
+        EXPECT_EQ(take(), c.sameFrame);
+        world.step();
+        EXPECT_EQ(take(), c.nextFrame);
+    }
+}
+
+TEST_F(LifecycleTest, ReturningAPooledCopyDuringTheWalkSkipsItsTurn) {
+    world.engine->assets().addPrefab(
+        "Copy", nlohmann::json::parse(
+                    R"({"name": "Copy", "components": [{"type": "Recorder", "tag": "p"}]})"));
+    world.load(
+        R"({"objects": [{"name": "Walker", "components": [{"type": "Walker", "tag": "w"}]}]})");
+    platform::ObjectPool pool(*world.engine, world.engine->assets().prefab("Copy"), "Pool", 1);
+    platform::Object* copy = pool.spawn({}, {});
+    world.engine->time().setTimeScale(0.0f);
+    world.step();
+    take();
+    world.find("Walker")->getComponent<Walker>()->act = [copy](Walker&) { copy->setActive(false); };
+    world.step();
+    EXPECT_EQ(take(), (Lines{"w:update", "p:disable"}));
+    EXPECT_EQ(pool.spawn({}, {}), copy) << "back in its pool at the end of the frame";
+}
+
+TEST_F(LifecycleTest, EndingTheFrameInsideTheWalkIsCaughtInDebugBuilds) {
+    world.load(
+        R"({"objects": [{"name": "Walker", "components": [{"type": "Walker", "tag": "w"}]}]})");
+    world.find("Walker")->getComponent<Walker>()->endFrameInTurn = true;
+    EXPECT_DEBUG_DEATH(world.step(), "inside a walk");
 }
 
 } // namespace

@@ -79,26 +79,25 @@ TEST(RenderComponentsTest, BadDataNamesTheFieldAndTheChoices) {
 }
 
 TEST(DebugDrawTest, KeepsShapesOnlyWhileTheOverlayIsOn) {
-    DebugDraw::setOverlayEnabled(false);
-    DebugDraw::line({0, 0, 0}, {1, 0, 0});
-    DebugDraw::cube({0, 0, 0}, {1, 1, 1});
-    EXPECT_TRUE(DebugDraw::lines().empty());
-    EXPECT_TRUE(DebugDraw::cubes().empty());
+    DebugDraw draw;
+    draw.line({0, 0, 0}, {1, 0, 0});
+    draw.cube({0, 0, 0}, {1, 1, 1});
+    EXPECT_TRUE(draw.lines().empty());
+    EXPECT_TRUE(draw.cubes().empty());
 
-    DebugDraw::setOverlayEnabled(true);
-    DebugDraw::wireBox({0, 0, 0}, {2, 4, 6}, {1, 0, 0, 1});
-    DebugDraw::cube({1, 1, 1}, {1, 1, 1}, {0, 1, 0, 1});
-    ASSERT_EQ(DebugDraw::lines().size(), 12u);
-    EXPECT_EQ(DebugDraw::cubes().size(), 1u);
-    for (const auto& l : DebugDraw::lines()) {
+    draw.setOverlayEnabled(true);
+    draw.wireBox({0, 0, 0}, {2, 4, 6}, {1, 0, 0, 1});
+    draw.cube({1, 1, 1}, {1, 1, 1}, {0, 1, 0, 1});
+    ASSERT_EQ(draw.lines().size(), 12u);
+    EXPECT_EQ(draw.cubes().size(), 1u);
+    for (const auto& l : draw.lines()) {
         // Each edge runs along one axis, the full length of the box on it.
         const glm::vec3 d = glm::abs(l.to - l.from);
         EXPECT_TRUE(d == glm::vec3(2, 0, 0) || d == glm::vec3(0, 4, 0) || d == glm::vec3(0, 0, 6));
         EXPECT_EQ(glm::abs(l.from), glm::vec3(1, 2, 3));
     }
-    DebugDraw::clear();
-    EXPECT_TRUE(DebugDraw::lines().empty());
-    DebugDraw::setOverlayEnabled(false);
+    draw.clear();
+    EXPECT_TRUE(draw.lines().empty());
 }
 
 } // namespace
