@@ -81,6 +81,8 @@ TEST_F(HazardTemplatesTest, TheChickenWaddlesAcrossAndDiesInAPuffWhereAVehicleSt
                 0.0f, 1e-4f);
     auto* puff = chicken.DeadParticle->getComponent<platform::ParticleSystem>();
     ASSERT_NE(puff, nullptr);
+    // Shown during the frame's walk, the puff has its first frame, and emits, in the next.
+    world.step();
     EXPECT_FALSE(puff->particles().empty());
     EXPECT_EQ(world.played("death_puff"), 1) << "the death sound plays as the puff shows";
     EXPECT_EQ(world.gc().score, score);
