@@ -83,8 +83,9 @@ void Ambulance::stopSiren() {
 }
 
 void Ambulance::emitSiren(bool on) const {
-    if (GameEvents::listening())
-        GameEvents::emit("siren", {{"id", GameEvents::objectId(&object())}, {"on", on}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "siren",
+                         {{"id", GameEvents::objectId(engine(), &object())}, {"on", on}});
 }
 
 } // namespace Vehicle

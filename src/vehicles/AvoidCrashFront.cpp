@@ -85,8 +85,9 @@ void AvoidCrashFront::playBeep(const platform::AudioClip* clip) {
 }
 
 void AvoidCrashFront::emitArmed() const {
-    if (!GameEvents::listening() || !engine)
+    platform::Engine& e = platform::Component::engine();
+    if (!GameEvents::listening(e) || !engine)
         return;
-    GameEvents::emit("sensor",
-                     {{"id", GameEvents::objectId(&engine->object())}, {"armed", Stopped}});
+    GameEvents::emit(e, "sensor",
+                     {{"id", GameEvents::objectId(e, &engine->object())}, {"armed", Stopped}});
 }

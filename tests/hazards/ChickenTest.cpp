@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -33,15 +35,17 @@ protected:
     Chicken& load(const json& fields = json::object()) { return loadScene(chickenScene(fields)); }
     Chicken& loadScene(const json& scene) {
         // Worlds capture the log in turn: the old one lets go before the new one starts.
+        events.reset();
         world.reset();
         world = std::make_unique<HazardWorld>();
+        events.emplace(*world->engine);
         world->loadFixture(scene);
         return world->chicken();
     }
     float z() { return world->chicken().ChickenGO->transform().position().z; }
 
-    EventLog events;
     std::unique_ptr<HazardWorld> world;
+    std::optional<EventLog> events;
 };
 
 struct ChanceCase {
@@ -59,7 +63,7 @@ TEST_P(ChickenChanceTest, ARollAtMostChanceStartsARun) {
     load({{"Chance", c.chance}, {"ChanceCircleSec", 0.001}, {"speed", 10000}});
     constexpr int kFrames = 6000;
     world->step(kFrames);
-    const auto runs = static_cast<double>(events.of("chicken").size()) / 2.0;
+    const auto runs = static_cast<double>(events->of("chicken").size()) / 2.0;
     const double share = runs / (kFrames - runs);
     EXPECT_GE(share, c.fewest);
     EXPECT_LE(share, c.most);
@@ -115,10 +119,10 @@ TEST_F(ChickenTest, GettingAcrossScoresExactly1000OnceWithOneAchievement) {
     ASSERT_TRUE(world->stepUntil([&] { return !chicken.Running; }, 150));
     EXPECT_FALSE(chicken.ChickenGO->activeSelf());
     EXPECT_EQ(world->gc().score, 1000);
-    EXPECT_EQ(hazardEvents(events, "chicken"), (std::vector<std::string>{"run", "saved"}));
-    ASSERT_EQ(events.of("notify").size(), 1u);
-    EXPECT_EQ(events.of("notify")[0]["type"], "Achievement");
-    EXPECT_EQ(events.of("notify")[0]["msg"], "You saved chicken and earned 1000 extra points");
+    EXPECT_EQ(hazardEvents(*events, "chicken"), (std::vector<std::string>{"run", "saved"}));
+    ASSERT_EQ(events->of("notify").size(), 1u);
+    EXPECT_EQ(events->of("notify")[0]["type"], "Achievement");
+    EXPECT_EQ(events->of("notify")[0]["msg"], "You saved chicken and earned 1000 extra points");
     // The next roll comes ChanceCircleSec after the crossing.
     EXPECT_EQ(chicken.Timer, 3.0f);
     world->stepSeconds(2.8);
@@ -138,24 +142,24 @@ TEST_F(ChickenTest, AfterGameOverItStaysAtTheEndWithoutScoringOrRollingAgain) {
     EXPECT_TRUE(chicken.ChickenGO->activeSelf());
     EXPECT_NEAR(z(), 8.0f, 1e-4f);
     EXPECT_EQ(world->gc().score, 0);
-    EXPECT_EQ(hazardEvents(events, "chicken"), (std::vector<std::string>{"run"}));
-    EXPECT_TRUE(events.of("notify").empty());
+    EXPECT_EQ(hazardEvents(*events, "chicken"), (std::vector<std::string>{"run"}));
+    EXPECT_TRUE(events->of("notify").empty());
 }
 
 TEST_F(ChickenTest, AVehicleKillsItInAPuffThatCostsNothingAndOtherThingsDoNot) {
     Chicken& chicken = load();
     world->path("Stone")->setActive(true);
     world->stepSeconds(7.2);
-    EXPECT_EQ(hazardEvents(events, "chicken"), (std::vector<std::string>{"run", "saved"}))
+    EXPECT_EQ(hazardEvents(*events, "chicken"), (std::vector<std::string>{"run", "saved"}))
         << "a collider without the tag \"Vehicle\" is ignored";
     world->path("Stone")->setActive(false);
     world->path("Parked")->setActive(true);
-    events.clear();
+    events->clear();
 
     world->stepSeconds(3.0);
     ASSERT_TRUE(chicken.Running);
     ASSERT_TRUE(world->stepUntil([&] { return !chicken.Running; }, 120));
-    EXPECT_EQ(hazardEvents(events, "chicken"), (std::vector<std::string>{"run", "dead"}));
+    EXPECT_EQ(hazardEvents(*events, "chicken"), (std::vector<std::string>{"run", "dead"}));
     EXPECT_FALSE(chicken.ChickenGO->activeSelf());
     ASSERT_TRUE(chicken.DeadParticle->activeSelf());
     EXPECT_NEAR(chicken.DeadParticle->transform().position().z, z(), 1e-4f);
@@ -177,7 +181,7 @@ TEST_F(ChickenTest, APathOfNoLengthIsCrossedAtOnce) {
     scene["objects"][6]["children"][1]["transform"]["position"] = {0, 0, -8};
     Chicken& chicken = loadScene(scene);
     world->stepSeconds(3.2);
-    EXPECT_EQ(hazardEvents(events, "chicken"), (std::vector<std::string>{"run", "saved"}));
+    EXPECT_EQ(hazardEvents(*events, "chicken"), (std::vector<std::string>{"run", "saved"}));
     EXPECT_EQ(world->gc().score, 1000);
     EXPECT_NEAR(chicken.ChickenGO->transform().position().z, -8.0f, 1e-4f);
 }

@@ -110,26 +110,25 @@ TEST_F(HazardTemplatesTest, TheTrainRunsTheTrackBehindItsSignalAndComesBack) {
 }
 
 TEST_F(HazardTemplatesTest, TheDebugOverlayShowsTheChickensPathAndTheTrack) {
-    using platform::DebugDraw;
     const Chicken& chicken = world.chicken("ChickenCrossing");
     const glm::vec3 from = chicken.StartPoint->transform().position();
     const glm::vec3 to = chicken.EndPoint->transform().position();
     const PositionStruct& track = world.railroad("RailwayCrossing").Position[0];
-    DebugDraw::setOverlayEnabled(true);
+    world.engine->debugDraw().setOverlayEnabled(true);
     world.step();
-    auto hasLine = [](glm::vec3 a, glm::vec3 b) {
-        return std::any_of(DebugDraw::lines().begin(), DebugDraw::lines().end(),
-                           [&](const auto& l) {
-                               return l.from == a && l.to == b && l.color == glm::vec4(0, 0, 1, 1);
-                           });
+    const platform::DebugDraw& debug = world.engine->debugDraw();
+    auto hasLine = [&debug](glm::vec3 a, glm::vec3 b) {
+        return std::any_of(debug.lines().begin(), debug.lines().end(), [&](const auto& l) {
+            return l.from == a && l.to == b && l.color == glm::vec4(0, 0, 1, 1);
+        });
     };
-    auto hasCube = [](glm::vec3 at, glm::vec4 color) {
-        return std::any_of(DebugDraw::cubes().begin(), DebugDraw::cubes().end(),
+    auto hasCube = [&debug](glm::vec3 at, glm::vec4 color) {
+        return std::any_of(debug.cubes().begin(), debug.cubes().end(),
                            [&](const auto& c) { return c.center == at && c.color == color; });
     };
     const bool path = hasLine(from, to) && hasCube(from, {1, 0, 0, 1}) && hasCube(to, {1, 1, 0, 1});
     const bool rails = hasLine(track.Start, track.End) && hasCube(track.Start, {1, 0, 0, 1});
-    DebugDraw::setOverlayEnabled(false);
+    world.engine->debugDraw().setOverlayEnabled(false);
     EXPECT_TRUE(path);
     EXPECT_TRUE(rails);
 }

@@ -38,15 +38,16 @@ json railScene(const json& fields = json::object()) {
 class RailroadTest : public ::testing::Test {
 protected:
     Railroad& load(const json& fields = json::object(), std::uint64_t seed = 1) {
+        events.reset();
         world.reset();
         world = std::make_unique<HazardWorld>(seed);
-        events.emplace();
+        events.emplace(*world->engine);
         world->loadFixture(railScene(fields));
         return world->railroad();
     }
 
-    std::optional<EventLog> events;
     std::unique_ptr<HazardWorld> world;
+    std::optional<EventLog> events;
 };
 
 // Each wait is drawn at the first frame and after each passage, and the next warning comes that
@@ -60,7 +61,7 @@ TEST_F(RailroadTest, TheWaitIsAWholeNumberOfSecondsFromStartFromBelowStartTo) {
         Railroad& rail = load({{"StartFrom", c.from}, {"StartTo", c.to}});
         std::vector<float> waits;
         std::vector<double> drawnAt, warnedAt;
-        GameEvents::setListener([&](std::string_view event, const json& data) {
+        GameEvents::setListener(*world->engine, [&](std::string_view event, const json& data) {
             if (event != "train")
                 return;
             if (data["event"] == "clear") {
@@ -138,7 +139,7 @@ TEST_F(RailroadTest, TheTrainIsPutBackInTheStepThatFindsItPastTheEndAndHeldFromT
     glm::vec3 atClear(1e9f);
     float speedAtClear = -1.0f;
     tapstop::test::EventLog* log = &*events;
-    GameEvents::setListener([&](std::string_view event, const json& data) {
+    GameEvents::setListener(*world->engine, [&](std::string_view event, const json& data) {
         log->events.emplace_back(std::string(event), data);
         if (event == "train" && data["event"] == "clear") {
             atClear = rail.GO->transform().position();

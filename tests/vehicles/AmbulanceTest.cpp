@@ -32,13 +32,13 @@ protected:
     std::vector<json> sirens(const Vehicle::Ambulance& a) const {
         std::vector<json> out;
         for (const json& e : events.of("siren"))
-            if (e["id"] == GameEvents::objectId(&a.object()))
+            if (e["id"] == events.idOf(a.object()))
                 out.push_back(e["on"]);
         return out;
     }
 
-    EventLog events;
     VehicleWorld world{tapstop::test::smallEmergencyVehicle()};
+    EventLog events{*world.engine};
 };
 
 TEST_F(AmbulanceTest, ASirenFollowsItAcrossItsTripAndTheCountKeepsTrackOfIt) {

@@ -39,13 +39,13 @@ protected:
     Strings sensorEvents(const Vehicle::Engine& v) const {
         Strings out;
         for (const json& e : events.of("sensor"))
-            if (e["id"] == GameEvents::objectId(&v.object()))
+            if (e["id"] == events.idOf(v.object()))
                 out.push_back(e["armed"] ? "armed" : "disarmed");
         return out;
     }
 
-    EventLog events;
     VehicleWorld world{tapstop::test::withFrontSensor(tapstop::test::smallVehicle())};
+    EventLog events{*world.engine};
 };
 
 TEST_F(AvoidCrashFrontTest, StopsBehindAVehicleBeepsTwiceAndRestartsAfterGameTimeNotPausedTime) {
