@@ -186,7 +186,7 @@ void GameController::submitBest() {
     if (bestLevel_.empty() || !BestScore::submit(engine().prefs(), bestLevel_, score))
         return;
     bestScore_ = score;
-    GameEvents::emit("best", {{"score", score}, {"previous", previousBest_}});
+    GameEvents::emit(engine(), "best", {{"score", score}, {"previous", previousBest_}});
 }
 
 void GameController::pauseGame() {

@@ -53,14 +53,19 @@ protected:
             return world.path(path)->getComponent<platform::Text>()->text;
         }
         LevelWorld world;
+        EventLog events{*world.engine};
     };
     std::string prefsPath() const { return (dir_ / "prefs.sqlite").string(); }
 
-    EventLog events;
     std::filesystem::path dir_;
 };
 
 TEST_F(BestScoreTest, WrittenAtGameOverOnlyWhenBeatenAndKeptForTheNextStart) {
+    std::vector<int> traced;
+    auto collect = [&traced](const Run& run) {
+        for (const json& e : run.events.of("best"))
+            traced.push_back(e["score"]);
+    };
     {
         Run run(prefsPath());
         EXPECT_EQ(run.text("GUI/Best"), "Best 0");
@@ -69,6 +74,7 @@ TEST_F(BestScoreTest, WrittenAtGameOverOnlyWhenBeatenAndKeptForTheNextStart) {
         EXPECT_TRUE(run.world.gc().isNewBest());
         EXPECT_EQ(run.text("GUI/Best"), "Best 12\u2009300");
         EXPECT_EQ(run.text("GUI/OverBest"), "New best!");
+        collect(run);
     }
     {
         Run run(prefsPath());
@@ -77,6 +83,7 @@ TEST_F(BestScoreTest, WrittenAtGameOverOnlyWhenBeatenAndKeptForTheNextStart) {
         run.world.gc().gameOver();
         EXPECT_FALSE(run.world.gc().isNewBest());
         EXPECT_EQ(run.text("GUI/OverBest"), "Best 12\u2009300");
+        collect(run);
     }
     {
         Run run(prefsPath());
@@ -86,12 +93,10 @@ TEST_F(BestScoreTest, WrittenAtGameOverOnlyWhenBeatenAndKeptForTheNextStart) {
         run.world.gc().gameOver();
         EXPECT_EQ(run.text("GUI/OverBest"), "New best! Old best 12\u2009300");
         EXPECT_EQ(run.world.gc().getPreviousBest(), 12300);
+        collect(run);
     }
     Run last(prefsPath());
     EXPECT_EQ(last.world.engine->prefs().getInt("Level_01_best"), 20000);
-    std::vector<int> traced;
-    for (const json& e : events.of("best"))
-        traced.push_back(e["score"]);
     EXPECT_EQ(traced, (std::vector<int>{12300, 20000}));
 }
 
