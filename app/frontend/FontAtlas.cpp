@@ -18,11 +18,11 @@ namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::array<float, 13> kLadder = {10, 13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
-// Thin space (digit groups), typographic quotes, dashes, ellipsis, bullet, euro, arrows, triangles
-// and a star.
-constexpr std::array<char32_t, 21> kExtras = {
-    0x2009, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
-    0x2190, 0x2191, 0x2192, 0x2193, 0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x2605, 0xFFFD};
+// Thin space (digit groups), typographic quotes, dashes, ellipsis, bullet, euro, arrows, triangles,
+// a star and check marks (the achievement icon).
+constexpr std::array<char32_t, 23> kExtras = {
+    0x2009, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0x2190,
+    0x2191, 0x2192, 0x2193, 0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x2605, 0x2713, 0x2714, 0xFFFD};
 constexpr int kPadding = 1;
 } // namespace
 
@@ -30,6 +30,12 @@ struct FontAtlas::Font {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
 };
+
+bool FontAtlas::Face::has(char32_t c) const {
+    const bool baked = (c >= 32 && c <= 255 && !(c >= 127 && c < 160)) || extra_.count(c) != 0;
+    return baked && stbtt_FindGlyphIndex(static_cast<const stbtt_fontinfo*>(info_),
+                                         static_cast<int>(c)) != 0;
+}
 
 const FontAtlas::Glyph& FontAtlas::Face::glyph(char32_t c) const {
     if (c >= 32 && c <= 255 && !(c >= 127 && c < 160))

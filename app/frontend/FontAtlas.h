@@ -34,6 +34,8 @@ public:
         float ascent = 0.0f;  // baked pixels above the baseline
         float descent = 0.0f; // baked pixels below the baseline (positive)
         float lineGap = 0.0f;
+        // Whether the atlas holds a real glyph of the font for this code point.
+        bool has(char32_t codepoint) const;
         // The glyph of a code point, or of '?' when the font or the atlas lacks it.
         const Glyph& glyph(char32_t codepoint) const;
         // Extra advance between two code points, baked pixels.

@@ -61,7 +61,7 @@ void UiRenderer::draw(platform::Engine& engine, int width, int height) {
                            static_cast<float>(engine.screenHeight()));
     for (const platform::Canvas* canvas : canvases) {
         // Layout follows the engine's screen; drawing maps the canvas height onto the target's.
-        const float s = static_cast<float>(height) / std::max(1.0f, canvas->referenceHeight);
+        const float s = static_cast<float>(height) / std::max(1.0f, canvas->canvasSize(screen).y);
         drawCanvas(*canvas, screen, s);
     }
     batch_.setClip(std::nullopt);

@@ -215,9 +215,11 @@ void GUIController::onStart() {
 
 platform::Routine GUIController::showHelp(platform::Object* dialog) {
     engine().time().setTimeScale(0.0f);
-    co_await platform::WaitForRealSeconds{kHelpOpenDelay};
+    // Gone from the start: a pause during the wait would stack the two dialogs, and the help's
+    // close would then run the game behind the pause dialog.
     if (pauseBtn)
         pauseBtn->setActive(false);
+    co_await platform::WaitForRealSeconds{kHelpOpenDelay};
     if (_overlayAni)
         _overlayAni->play("MainCameraOverlay_GameOver");
     if (_policeman)

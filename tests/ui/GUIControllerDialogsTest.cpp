@@ -10,9 +10,12 @@
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Services.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/widgets/Canvas.h"
 #include "platform/widgets/Dropdown.h"
 #include "platform/widgets/Slider.h"
+#include "ui/PauseGUI.h"
 
 namespace {
 
@@ -30,7 +33,8 @@ json dialogScene(const char* level) {
                 {"name": "MainCameraOverlay_Show", "clip": "C"}], "clips": [{"name": "C", "length": 0.2, "tracks": []}]}]},
         {"name": "GameController", "components": [
             {"type": "GameController", "carOnLevel": [{"active": true, "obj": "TestCar", "name": "Car"}]},
-            {"type": "LevelController", "currentLevelName": ")") + level + R"("},
+            {"type": "LevelController", "currentLevelName": ")") +
+                       level + R"("},
             {"type": "GUIController", "NotificationClip": "notify"}]},
         {"template": "LevelGUI", "name": "GUI"}]})");
 }
@@ -65,7 +69,8 @@ TEST_F(GUIDialogsTest, FirstVisitHelpOpensOverAFrozenRunOnceAndClosingResumes) {
     EXPECT_EQ(timeScale(), 0.0f);
     EXPECT_FALSE(shown("GUI/Help/Dialog_1"));
     tenths(9);
-    EXPECT_FALSE(shown("GUI/Help/Dialog_1")) << "opens one second of real time after the first frame";
+    EXPECT_FALSE(shown("GUI/Help/Dialog_1"))
+        << "opens one second of real time after the first frame";
     tenths(1);
     EXPECT_TRUE(shown("GUI/Help/Dialog_1"));
     EXPECT_TRUE(shown("GUI/Help/Pandur"));
@@ -87,6 +92,43 @@ TEST_F(GUIDialogsTest, FirstVisitHelpOpensOverAFrozenRunOnceAndClosingResumes) {
     EXPECT_FALSE(shown("GUI/Help/Dialog_1"));
 }
 
+TEST_F(GUIDialogsTest, ThePauseButtonIsGoneFromTheStartOfTheHelpSequence) {
+    open("Level_01", true);
+    tenths(1);
+    EXPECT_FALSE(shown("GUI/PauseBtn")) << "during the wait before the help opens";
+    world.engine->input().pressBack();
+    world.engine->setFocused(false);
+    world.engine->setFocused(true);
+    tenths(10);
+    ASSERT_TRUE(shown("GUI/Help/Dialog_1"));
+    world.gui().CloseHelpDialogBtn();
+    tenths(5);
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_NE(
+        world.path("GUI/Pause_GUI/PauseDialog")->getComponent<platform::Animator>()->currentState(),
+        "pauseDialog_Show")
+        << "no pause dialog was stacked under the help";
+}
+
+// Taps at the spot of the issue's notification (screen pixels, origin bottom left) and at the
+// screen's centre, where the pause dialog opens.
+TEST_F(GUIDialogsTest, OnlyOpenDialogsAndWidgetsThatActTakeTouches) {
+    open();
+    tenths(2);
+    const glm::vec2 underNotice{623, 680}, centre{640, 360};
+    auto interfaceAt = [&](glm::vec2 p) {
+        return platform::Canvas::interfaceAt(world.engine->scene(), p);
+    };
+    EXPECT_FALSE(interfaceAt(centre)) << "the closed pause dialog is faded out to nothing";
+    world.gui().ShowNotification("You have unlocked new levels");
+    tenths(5);
+    EXPECT_FALSE(interfaceAt(underNotice))
+        << "a passive panel leaves the vehicle below to the finger";
+    world.path("GUI/Pause_GUI")->getComponent<PauseGUI>()->ShowPauseDialog();
+    tenths(5);
+    EXPECT_TRUE(interfaceAt(centre)) << "the open pause dialog";
+}
+
 TEST_F(GUIDialogsTest, OnlyTheFirstThreeLevelsHaveHelp) {
     world.firstVisit();
     for (const char* level : {"Level_04", "Level_07"}) {
@@ -100,7 +142,8 @@ TEST_F(GUIDialogsTest, OnlyTheFirstThreeLevelsHaveHelp) {
 }
 
 TEST_F(GUIDialogsTest, RestartShowsTheVideoOnlyAfterMoreThanFortySecondsOfPlay) {
-    world.engine->services().setAdvertisement(std::make_unique<platform::LocalAdvertisement>(*world.engine));
+    world.engine->services().setAdvertisement(
+        std::make_unique<platform::LocalAdvertisement>(*world.engine));
     open();
     tenths(1);
     ASSERT_TRUE(world.engine->services().advertisement()->isReady("")) << "initialised at creation";
@@ -135,10 +178,12 @@ TEST_F(GUIDialogsTest, QualityIsRestoredFromTheStoreAndTheDropDownStoresIt) {
             world.engine->prefs().setInt("CustomQualityLevel", c.stored);
         world.engine->time().setQualityLevel(c.engineLevel);
         open();
-        auto* dropdown = world.path("GUI/Pause_GUI/Options/Dropdown")->getComponent<platform::Dropdown>();
+        auto* dropdown =
+            world.path("GUI/Pause_GUI/Options/Dropdown")->getComponent<platform::Dropdown>();
         EXPECT_EQ(dropdown->value(), c.entry) << "stored " << c.stored;
         EXPECT_EQ(world.engine->time().qualityLevel(), c.applied) << "stored " << c.stored;
-        EXPECT_EQ(world.engine->prefs().getInt("CustomQualityLevel"), c.applied) << "stored " << c.stored;
+        EXPECT_EQ(world.engine->prefs().getInt("CustomQualityLevel"), c.applied)
+            << "stored " << c.stored;
     }
     world.gui().ChangeQualitySettings(2);
     EXPECT_EQ(world.engine->time().qualityLevel(), 5);

@@ -21,8 +21,10 @@ bool takesTouches(const Object& o) {
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled())
             continue;
+        // A dialog's panel faded out to nothing is closed, though still active.
         if (const auto* w = dynamic_cast<const Widget*>(c.get()); w && w->raycastTarget)
-            return true;
+            if (CanvasGroup::effectiveAlpha(o) > 0.0f)
+                return true;
         if (dynamic_cast<const Interactive*>(c.get()))
             return true;
     }
@@ -36,14 +38,14 @@ void Canvas::describe(FieldTable<Canvas>& t) {
         .field("sortOrder", &Canvas::sortOrder);
 }
 
-float Canvas::scaleFactor(glm::vec2 screen, float referenceHeight) {
-    if (referenceHeight <= 0.0f || screen.y <= 0.0f)
+float Canvas::scaleFactor(glm::vec2 screen, glm::vec2 reference) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
         return 1.0f;
-    return screen.y / referenceHeight;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 glm::vec2 Canvas::canvasSize(glm::vec2 screen) const {
-    const float s = scaleFactor(screen, referenceHeight);
+    const float s = scaleFactor(screen, {referenceWidth, referenceHeight});
     return {screen.x / s, screen.y / s};
 }
 
@@ -54,7 +56,7 @@ glm::vec2 Canvas::screenSize() const {
 }
 
 glm::vec2 Canvas::screenToCanvas(glm::vec2 pixel) const {
-    return pixel / scaleFactor(screenSize(), referenceHeight);
+    return pixel / scaleFactor(screenSize(), {referenceWidth, referenceHeight});
 }
 
 void Canvas::collect(Targets& out) const {

@@ -31,9 +31,13 @@ public:
 
     static void describe(FieldTable<Canvas>& t);
 
-    // Pixels per reference unit on a screen of this size in pixels: the canvas matches height.
-    static float scaleFactor(glm::vec2 screen, float referenceHeight = kDefaultReferenceHeight);
-    // The canvas in reference units: referenceHeight tall, as wide as the screen's aspect gives.
+    // Pixels per reference unit on a screen of this size in pixels: the reference resolution
+    // fitted inside the screen (the smaller of the two ratios), so that a layout made for it
+    // shows whole at any aspect, landscape or portrait.
+    static float scaleFactor(glm::vec2 screen, glm::vec2 reference = {kDefaultReferenceWidth,
+                                                                      kDefaultReferenceHeight});
+    // The canvas in reference units: the reference resolution widened or heightened to the
+    // screen's aspect. Anchored widgets keep to the corners and edges of this rect.
     glm::vec2 canvasSize(glm::vec2 screen) const;
     // The engine's screen in pixels.
     glm::vec2 screenSize() const;
@@ -41,9 +45,10 @@ public:
     glm::vec2 screenToCanvas(glm::vec2 pixel) const;
 
     // The topmost live widget object under a screen pixel that takes touches: an open drop-down
-    // (over its list), else in reverse draw order a raycast-target widget or a button, slider,
-    // drop-down, scroll bar or scroll view. Skips inactive objects, subtrees under a CanvasGroup
-    // that does not block raycasts, and scroll-view content outside its viewport. Or nullptr.
+    // (over its list), else in reverse draw order a button, slider, drop-down, scroll bar or
+    // scroll view, or an open dialog's panel (a raycast-target widget not faded out to nothing).
+    // Skips inactive objects, subtrees under a CanvasGroup that does not block raycasts, and
+    // scroll-view content outside its viewport. Or nullptr.
     Object* hitTest(glm::vec2 screenPixel) const;
     // Whether a touch at this screen pixel lands on a widget of any live canvas of the scene, so
     // that what lies behind the interface should leave it alone.

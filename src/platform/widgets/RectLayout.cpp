@@ -42,7 +42,7 @@ RectLayout RectLayout::of(const Object& object) {
         return l;
     }
     const float s = Canvas::scaleFactor(screen);
-    RectLayout l = root({screen.x / s, Canvas::kDefaultReferenceHeight});
+    RectLayout l = root(screen / s);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         l = l.child(**it);
     return l;

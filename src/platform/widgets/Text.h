@@ -13,8 +13,6 @@ namespace platform {
 // label on a button lets the button take the touch.
 class Text : public Widget {
 public:
-    Text() { raycastTarget = false; }
-
     std::string text;
     float fontSize = 32.0f; // reference units
     TextAlignment alignment = TextAlignment::UpperLeft;

@@ -38,7 +38,7 @@ constexpr const char* kScene = R"({"objects": [
         {"name": "Cover", "active": false, "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
              "anchoredPosition": [200, 0], "sizeDelta": [400, 400]},
-            {"type": "Image"}, {"type": "CanvasGroup"}]}]}]})";
+            {"type": "Image", "raycastTarget": true}, {"type": "CanvasGroup"}]}]}]})";
 
 struct ClickCase {
     const char* name;

@@ -29,10 +29,11 @@ struct CanvasCase {
     glm::vec2 size;
 };
 
-TEST(CanvasTest, MatchesHeightAndWidensWithTheScreen) {
+TEST(CanvasTest, FitsTheReferenceInsideTheScreenAndGrowsAlongTheLongerSide) {
     const CanvasCase cases[] = {
-        {{1280, 720}, 1.0f, {1280, 720}},  {{1920, 1080}, 1.5f, {1280, 720}},
-        {{2400, 1080}, 1.5f, {1600, 720}}, {{1080, 1080}, 1.5f, {720, 720}},
+        {{1280, 720}, 1.0f, {1280, 720}},       {{1920, 1080}, 1.5f, {1280, 720}},
+        {{2340, 1080}, 1.5f, {1560, 720}},      {{1024, 768}, 0.8f, {1280, 960}},
+        {{1080, 1080}, 0.84375f, {1280, 1280}}, {{720, 1280}, 0.5625f, {1280, 2275.5557f}},
         {{640, 360}, 0.5f, {1280, 720}},
     };
     Canvas canvas;

@@ -26,7 +26,8 @@ std::string carousel() {
                    (i == 4 ? R"(, "active": false)" : "") +
                    R"(, "components": [{"type": "RectTransform", "anchorMin": [0, 0],
                    "anchorMax": [0, 1], "pivot": [0, 0.5], "anchoredPosition": [)" +
-                   std::to_string(i * 200) + R"(, 0], "sizeDelta": [200, 0]}, {"type": "Image"}]})";
+                   std::to_string(i * 200) +
+                   R"(, 0], "sizeDelta": [200, 0]}, {"type": "Image", "raycastTarget": true}]})";
     return R"({"objects": [
         {"name": "Log", "components": [{"type": "CallLog"}]},
         {"name": "GUI", "components": [{"type": "Canvas"}], "children": [

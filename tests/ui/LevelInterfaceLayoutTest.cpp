@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/LevelScene.h"
+#include "platform/core/Engine.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Rect.h"
+#include "platform/widgets/RectLayout.h"
+
+namespace {
+
+using tapstop::test::json;
+using tapstop::test::LevelWorld;
+
+struct ScreenCase {
+    const char* name;
+    int width, height;
+};
+
+// The level interface as the player meets it: the heads-up layer with the notification shown,
+// then each dialog open on its own (shown at full size, as its opening animation ends).
+class LevelInterfaceLayoutTest : public ::testing::Test {
+protected:
+    void load(int width, int height) {
+        world.engine->setScreenSize(width, height);
+        world.loadJson(json::parse(R"({"objects": [
+            {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+            {"name": "GameController", "components": [
+                {"type": "GameController", "carOnLevel": []},
+                {"type": "LevelController", "currentLevelName": "Level_01"},
+                {"type": "GUIController"}]},
+            {"template": "LevelGUI", "name": "GUI"}]})"));
+        world.step();
+        screen_ = {static_cast<float>(width), static_cast<float>(height)};
+    }
+    // On the screen in pixels.
+    platform::Rect pixels(const char* path) {
+        platform::Object* o = world.path(std::string("GUI/") + path);
+        EXPECT_NE(o, nullptr) << path;
+        const platform::Rect r = platform::RectLayout::of(*o).rect();
+        const float s = platform::Canvas::scaleFactor(screen_);
+        return {r.x * s, r.y * s, r.w * s, r.h * s};
+    }
+    void open(const char* path) {
+        platform::Object* o = world.path(std::string("GUI/") + path);
+        o->setActive(true);
+        if (o->transform().localScale().x == 0.0f)
+            o->transform().setLocalScale(glm::vec3(1.0f));
+    }
+    void expectOnScreen(const char* path) {
+        const platform::Rect r = pixels(path);
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen_.x + 0.5f &&
+                    r.y + r.h <= screen_.y + 0.5f)
+            << path << " is cut: " << r.x << ", " << r.y << ", " << r.w << " x " << r.h;
+    }
+    void expectApart(const char* a, const char* b) {
+        const platform::Rect ra = pixels(a), rb = pixels(b);
+        const bool apart = ra.x + ra.w <= rb.x || rb.x + rb.w <= ra.x || ra.y + ra.h <= rb.y ||
+                           rb.y + rb.h <= ra.y;
+        EXPECT_TRUE(apart) << a << " overlaps " << b;
+    }
+    // Every button of the interface that is active now.
+    void expectButtonsTallEnough() {
+        for (platform::Button* b : world.path("GUI")->getComponentsInChildren<platform::Button>()) {
+            const platform::Rect r = platform::RectLayout::of(b->object()).rect();
+            EXPECT_GE(r.h * platform::Canvas::scaleFactor(screen_), 48.0f)
+                << b->object().parent()->name() << "/" << b->object().name();
+        }
+    }
+
+    LevelWorld world;
+    glm::vec2 screen_{1280, 720};
+};
+
+TEST_F(LevelInterfaceLayoutTest, EveryPhoneShapeShowsTheInterfaceWholeApartAndTouchable) {
+    const ScreenCase cases[] = {{"16:9", 1280, 720},
+                                {"19.5:9", 2340, 1080},
+                                {"4:3", 1024, 768},
+                                {"portrait 9:16", 720, 1280}};
+    const char* hud[] = {"ScorePanel", "PauseBtn", "Notification"};
+    const char* dialogs[] = {"Pause_GUI/PauseDialog", "Pause_GUI/Options", "GameOverDialog",
+                             "Help/Dialog_1", "Help/Pandur"};
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.width, c.height);
+        open("Notification");
+        for (const char* w : hud)
+            expectOnScreen(w);
+        for (std::size_t i = 0; i < std::size(hud); ++i)
+            for (std::size_t j = i + 1; j < std::size(hud); ++j)
+                expectApart(hud[i], hud[j]);
+        for (const char* d : dialogs) {
+            open(d);
+            expectOnScreen(d);
+        }
+        expectApart("Help/Dialog_1", "Help/Pandur");
+        expectButtonsTallEnough();
+    }
+}
+
+} // namespace
