@@ -34,16 +34,17 @@ protected:
     void SetUp() override {
         // Every placed vehicle must stand at the start of the lane it was placed on, facing
         // along it.
-        GameEvents::setListener([this](std::string_view event, const nlohmann::json& data) {
-            if (event == "spawn" && data.contains("lane"))
-                checkPlaced(data["lane"].get<int>());
-        });
+        GameEvents::setListener(*world.engine,
+                                [this](std::string_view event, const nlohmann::json& data) {
+                                    if (event == "spawn" && data.contains("lane"))
+                                        checkPlaced(data["lane"].get<int>());
+                                });
         platform::Engine& e = *world.engine;
         const std::string name = GetParam();
         e.activateScene(
             e.scenes().loader().loadFile(name, e.assets().find("scenes/" + name + ".json")));
     }
-    void TearDown() override { GameEvents::setListener(nullptr); }
+    void TearDown() override { GameEvents::setListener(*world.engine, nullptr); }
 
     LevelController& lc() { return *world.find("GameController")->getComponent<LevelController>(); }
 
