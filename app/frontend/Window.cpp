@@ -27,6 +27,35 @@ WindowEvents::Sizes sizesOf(const GlContext& gl) {
     gl.drawableSize(s.drawableWidth, s.drawableHeight);
     return s;
 }
+void paceTo(Clock::time_point frameStart, int fps) {
+    if (fps <= 0)
+        return;
+    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(1.0 / fps));
+    if (due > Clock::now())
+        std::this_thread::sleep_until(due);
+}
+
+// One picture of another engine; its input is only a way out. False when the window closes.
+bool showTakeover(platform::Engine& other, Renderer& renderer, GlContext& gl,
+                  const WindowEvents::Sizes& sizes, const WindowOptions& options) {
+    SDL_Event event;
+    bool endEarly = false;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT)
+            return false;
+        endEarly = endEarly || event.type == SDL_FINGERDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+                   (event.type == SDL_KEYDOWN &&
+                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK));
+    }
+    if (endEarly) {
+        options.takeover(true);
+        return true;
+    }
+    renderer.render(other, 0, sizes.drawableWidth, sizes.drawableHeight);
+    gl.swap();
+    return true;
+}
 } // namespace
 
 int runWindow(platform::Engine& engine, const WindowOptions& options) {
@@ -57,6 +86,12 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
     while (true) {
         const Clock::time_point frameStart = Clock::now();
         WindowEvents::Sizes sizes = sizesOf(*gl);
+        if (platform::Engine* other = options.takeover ? options.takeover(false) : nullptr) {
+            if (!showTakeover(*other, *renderer, *gl, sizes, options))
+                break;
+            paceTo(frameStart, other->time().targetFrameRate());
+            continue;
+        }
         SDL_Event event;
         bool closed = false;
         while (SDL_PollEvent(&event)) {
@@ -98,13 +133,7 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
         if (options.seconds > 0 && secondsSince(start) >= options.seconds)
             break;
 
-        const int fps = engine.time().targetFrameRate();
-        if (fps > 0) {
-            const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(1.0 / fps));
-            if (due > Clock::now())
-                std::this_thread::sleep_until(due);
-        }
+        paceTo(frameStart, engine.time().targetFrameRate());
     }
     return status;
 }

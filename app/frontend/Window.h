@@ -25,6 +25,10 @@ struct WindowOptions {
     // False while the frames play recorded input (a replay): the window's own touches, keys and
     // focus do not reach the engine, and Escape or closing ends it.
     bool passInput = true;
+    // Another engine that takes the window while it returns one (the crash replay), asked once per
+    // picture: it is drawn instead and the main engine waits. A tap, a click or Escape ends it
+    // early (asked with true).
+    std::function<platform::Engine*(bool endEarly)> takeover;
 };
 
 // Opens a resizable window with a GLES 3.0 context and runs the engine's frames in it until the

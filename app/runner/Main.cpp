@@ -17,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
+#include "runner/CrashReplayHost.h"
 #include "runner/GameSetup.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/Options.h"
@@ -101,6 +102,10 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
                 });
         }
         feeder.setReplay(recording.get(), player.get());
+        // Before the scene, so the game-over dialog knows it can offer the replay.
+        std::unique_ptr<CrashReplayHost> crashReplay;
+        if (!headless && recording)
+            crashReplay = std::make_unique<CrashReplayHost>(*engine, *recording);
         try {
             engine->activateScene(engine->scenes().build(scene));
         } catch (const platform::Error& e) {
@@ -110,7 +115,7 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
         if (headless) {
             frames = runHeadless(*engine, steppedClock, options, feeder);
         } else {
-            const int status = window->run(*engine, options, feeder);
+            const int status = window->run(*engine, options, feeder, crashReplay.get());
             if (status != 0)
                 return status;
             frames = static_cast<long>(engine->time().frameCount());

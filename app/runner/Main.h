@@ -12,12 +12,14 @@ namespace tapstop {
 
 struct Options;
 class TouchFeeder;
+class CrashReplayHost;
 
 // What the window front end gives the runner; absent in builds without a window.
 struct WindowFrontEnd {
     std::function<std::unique_ptr<platform::SoundBackend>()> makeSound;
     // Runs the window until it closes; the feeder is called before every frame.
-    std::function<int(platform::Engine&, const Options&, TouchFeeder&)> run;
+    // `crashReplay` (may be null) offers the game-over dialog's replay of the crash.
+    std::function<int(platform::Engine&, const Options&, TouchFeeder&, CrashReplayHost*)> run;
 };
 
 // The whole program: options, engine, first scene, then the window or the headless loop.

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
+#include "runner/CrashReplay.h"
 #include "runner/Options.h"
 #include "runner/ReplayPrefs.h"
 
@@ -88,8 +89,12 @@ void ReplayRecorder::backPressed() {
 
 void ReplayRecorder::frameBegan() {
     // A game over saves once its frame is complete, at the start of the next.
-    if (savePending_)
+    if (savePending_) {
+        // Both vehicles of the crash have taken it by now: the whole contact report has run.
+        crashFrame_ = file_.frameCount;
+        crashed_ = crashedVehicles(engine_.scene());
         saveRun();
+    }
     savePending_ = false;
     if (engine_.screenWidth() != width_ || engine_.screenHeight() != height_) {
         width_ = engine_.screenWidth();
@@ -112,9 +117,11 @@ void ReplayRecorder::sceneStarted(platform::Scene& scene) {
 }
 
 void ReplayRecorder::gameEvent(std::string_view event, const nlohmann::json&) {
-    if (event == "game_over")
+    // One game over a run, and its best right after it: anything else heard here is not this
+    // run's (the crash replay's own engine).
+    if (event == "game_over" && crashFrame_ < file_.runStartFrame)
         savePending_ = true;
-    else if (event == "best")
+    else if (event == "best" && savePending_)
         newBest_ = true;
 }
 

@@ -50,6 +50,10 @@ public:
     void frameBegan() override;
 
     const ReplayFile& recording() const { return file_; }
+    // The recorded frame of the last game over (0 before one) and the paths of the vehicles that
+    // crashed in it.
+    std::int64_t crashFrame() const { return crashFrame_; }
+    const std::vector<std::vector<int>>& crashed() const { return crashed_; }
 
 private:
     void sceneStarted(platform::Scene& scene);
@@ -68,6 +72,8 @@ private:
     bool newBest_ = false;
     bool savePending_ = false;
     bool scriptedNext_ = false;
+    std::int64_t crashFrame_ = 0;
+    std::vector<std::vector<int>> crashed_;
 };
 
 } // namespace tapstop

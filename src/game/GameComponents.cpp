@@ -11,6 +11,7 @@
 #include "services/ServiceComponents.h"
 #include "ui/BestScoreText.h"
 #include "ui/DebugMode.h"
+#include "ui/CrashReplayButton.h"
 #include "ui/GUIController.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
@@ -28,6 +29,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<StartPosition>("StartPosition");
     registry.add<GUIController>("GUIController");
     registry.add<BestScoreText>("BestScoreText");
+    registry.add<CrashReplayButton>("CrashReplayButton");
     registry.add<PauseGUI>("PauseGUI");
     registry.add<PauseShortcuts>("PauseShortcuts");
     registry.add<Vehicle::Engine>("Engine");

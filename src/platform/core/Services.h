@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -22,12 +23,16 @@ public:
     void setAdvertisement(std::unique_ptr<Advertisement> a);
     void setPush(std::unique_ptr<PushClient> p);
     void setAttribution(std::unique_ptr<AttributionClient> a);
+    // Set by a front end that can show the last crash again (the window); empty elsewhere.
+    const std::function<void()>& crashReplay() const { return crashReplay_; }
+    void setCrashReplay(std::function<void()> show) { crashReplay_ = std::move(show); }
 
 private:
     std::unique_ptr<Leaderboard> leaderboard_;
     std::unique_ptr<Advertisement> advertisement_;
     std::unique_ptr<PushClient> push_;
     std::unique_ptr<AttributionClient> attribution_;
+    std::function<void()> crashReplay_;
 };
 
 } // namespace platform

@@ -1,0 +1,119 @@
+#include "runner/CrashReplay.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Error.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneManager.h"
+#include "runner/GameSetup.h"
+#include "runner/Options.h"
+#include "runner/ReplayPlayer.h"
+#include "vehicles/Engine.h"
+
+namespace tapstop {
+
+namespace {
+constexpr double kFrame = 1.0 / 30.0;
+// What is shown after the crash, so the wreck is seen.
+constexpr double kAfterSeconds = 1.0;
+
+ObjectPath pathOf(const platform::Object& object, const platform::Scene& scene) {
+    ObjectPath path;
+    const platform::Transform* t = &object.transform();
+    for (; t->parent(); t = t->parent())
+        path.push_back(t->siblingIndex());
+    const auto& roots = scene.roots();
+    path.push_back(static_cast<int>(std::find(roots.begin(), roots.end(), t) - roots.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+platform::Object* resolve(const ObjectPath& path, platform::Scene& scene) {
+    if (path.empty() || path[0] < 0 || path[0] >= static_cast<int>(scene.roots().size()))
+        return nullptr;
+    platform::Transform* t = scene.roots()[static_cast<std::size_t>(path[0])];
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] < 0 || path[i] >= static_cast<int>(t->children().size()))
+            return nullptr;
+        t = t->child(path[i]);
+    }
+    return &t->object();
+}
+
+// A red disc under the vehicle and a ball above it, lit by themselves so they read at once.
+void addMarker(platform::Scene& scene, platform::Object& vehicle) {
+    const glm::vec4 red(1.0f, 0.15f, 0.1f, 1.0f);
+    platform::Object& disc = scene.createObject("ReplayMarker", &vehicle);
+    auto& ring = disc.addComponent<platform::MeshRenderer>();
+    ring.shape = platform::MeshShape::Cylinder;
+    ring.size = glm::vec3(4.2f, 0.06f, 4.2f);
+    ring.color = red;
+    ring.emissive = red;
+    ring.castShadow = false;
+    platform::Object& pin = scene.createObject("ReplayMarkerPin", &vehicle);
+    pin.transform().setLocalPosition(glm::vec3(0.0f, 3.2f, 0.0f));
+    auto& ball = pin.addComponent<platform::MeshRenderer>();
+    ball.shape = platform::MeshShape::Sphere;
+    ball.size = glm::vec3(0.9f);
+    ball.color = red;
+    ball.emissive = red;
+}
+} // namespace
+
+std::vector<ObjectPath> crashedVehicles(platform::Scene& scene) {
+    std::vector<ObjectPath> out;
+    for (platform::Object* o : scene.allObjects())
+        if (const auto* e = o->getComponent<Vehicle::Engine>();
+            e && e->status == VehicleStatus::Crash)
+            out.push_back(pathOf(*o, scene));
+    return out;
+}
+
+CrashReplay::CrashReplay(const ReplayFile& recording, std::int64_t crashFrame,
+                         const std::vector<ObjectPath>& crashed)
+    : file_(recording) {
+    Options options;
+    takeReplayOptions(file_, options);
+    options.replayFile = "crash replay"; // a temporary store, never the player's
+    clock_.set(file_.startTime);
+    engine_ = makeGameEngine(options, &clock_, nullptr);
+    startFromReplay(*engine_, file_);
+    engine_->activateScene(engine_->scenes().build(file_.startScene));
+    player_ = std::make_unique<ReplayPlayer>(*engine_, clock_, file_, nullptr);
+    const auto lead = static_cast<std::int64_t>(kLeadSeconds / kFrame);
+    endFrame_ =
+        std::min(file_.frameCount, crashFrame + static_cast<std::int64_t>(kAfterSeconds / kFrame));
+    while (player_->played() < crashFrame - lead && !player_->done())
+        playFrame();
+    mark(crashed);
+}
+
+CrashReplay::~CrashReplay() = default;
+
+void CrashReplay::playFrame() {
+    player_->beforeFrame();
+    engine_->frame();
+}
+
+void CrashReplay::mark(const std::vector<ObjectPath>& crashed) {
+    for (const ObjectPath& path : crashed)
+        if (platform::Object* o = resolve(path, engine_->scene()))
+            addMarker(engine_->scene(), *o);
+}
+
+bool CrashReplay::step() {
+    // Each recorded frame is shown for two pictures.
+    if (tick_ % 2 == 0) {
+        if (player_->played() >= endFrame_)
+            return false;
+        playFrame();
+    }
+    ++tick_;
+    return true;
+}
+
+} // namespace tapstop

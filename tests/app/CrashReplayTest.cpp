@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/GameController.h"
+#include "game/PrefKeys.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/SceneManager.h"
+#include "runner/CrashReplay.h"
+#include "runner/GameSetup.h"
+#include "runner/Options.h"
+#include "runner/ReplayRecorder.h"
+#include "runner/RunRecorder.h"
+#include "vehicles/Engine.h"
+
+namespace {
+
+class CrashReplayTest : public ::testing::Test {
+protected:
+    CrashReplayTest() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tapstop-crash-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) ? pattern : "/tmp";
+    }
+    ~CrashReplayTest() override { std::filesystem::remove_all(dir_); }
+    std::string dir_;
+};
+
+bool marked(platform::Object& o) {
+    for (auto* child : o.transform().children())
+        if (child->object().name() == "ReplayMarker")
+            return true;
+    return false;
+}
+
+// Without a player, Level_01's traffic crashes sooner or later.
+TEST_F(CrashReplayTest, StartsEightSecondsBeforeTheCrashWithTheCrashedVehiclesMarked) {
+    tapstop::Options options;
+    options.dataDir = dir_;
+    options.seed = 7;
+    platform::SteppedClock clock;
+    auto engine = tapstop::makeGameEngine(options, &clock, nullptr);
+    for (const char* key : PrefKeys::kHelpShownKeys)
+        engine->prefs().setInt(key, 1);
+    tapstop::RunRecorder recorder(*engine, "");
+    tapstop::ReplayRecorder recording(*engine, options, "Level_01", dir_ + "/replays");
+    recorder.setEventTap(
+        [&recording](std::string_view e, const nlohmann::json& d) { recording.gameEvent(e, d); });
+    engine->activateScene(engine->scenes().build("Level_01"));
+    for (int i = 0; i < 300 * 30 && recording.crashFrame() == 0; ++i) {
+        clock.advance(1.0 / 30.0);
+        engine->frame();
+    }
+    ASSERT_GT(recording.crashFrame(), 240) << "the run crashed late enough to lead into it";
+    for (int i = 0; i < 60; ++i) { // the dialog shows a while before the player asks
+        clock.advance(1.0 / 30.0);
+        engine->frame();
+    }
+    ASSERT_EQ(recording.crashed().size(), 2u);
+
+    tapstop::CrashReplay replay(recording.recording(), recording.crashFrame(), recording.crashed());
+    platform::Scene& scene = replay.engine().scene();
+    std::vector<platform::Object*> vehicles;
+    for (platform::Object* o : scene.allObjects())
+        if (o->getComponent<Vehicle::Engine>() && marked(*o))
+            vehicles.push_back(o);
+    ASSERT_EQ(vehicles.size(), 2u);
+    EXPECT_EQ(replay.engine().time().frameCount(), recording.crashFrame() - 240);
+    for (platform::Object* v : vehicles)
+        EXPECT_NE(v->getComponent<Vehicle::Engine>()->status, VehicleStatus::Crash);
+
+    int pictures = 0;
+    while (replay.step())
+        ++pictures;
+    EXPECT_EQ(pictures, 2 * (240 + 30)) << "half speed: each frame shown twice";
+    for (platform::Object* v : vehicles)
+        EXPECT_EQ(v->getComponent<Vehicle::Engine>()->status, VehicleStatus::Crash);
+    auto* gc = scene.find("GameController")->getComponent<GameController>();
+    EXPECT_TRUE(gc->getGameOverFlag());
+}
+
+} // namespace
