@@ -19,6 +19,7 @@
 #include "platform/widgets/RectTransform.h"
 #include "runner/Autoplayer.h"
 #include "runner/TrafficPlan.h"
+#include "vehicles/AvoidCrashFront.h"
 #include "vehicles/Engine.h"
 #include "vehicles/StopAndStart.h"
 
@@ -55,7 +56,35 @@ struct Seen {
     bool ignoresTaps = false;
     float halfLength = 2.2f;
     float halfWidth = 0.95f;
+    // An active front sensor, when the vehicle has one: it stops and restarts the vehicle itself.
+    const AvoidCrashFront* sensor = nullptr;
 };
+
+// An ambulance or a police car, told as a player tells it: by its kind (the pool it comes from)
+// or by the pair of flashing lights it carries. Taps never stop one.
+bool looksLikeEmergencyVehicle(const platform::Object& vehicle) {
+    const platform::Object* kind = vehicle.parent();
+    if (kind && (kind->name() == "Ambulance" || kind->name() == "Police"))
+        return true;
+    return vehicle.findChild("Light_1") && vehicle.findChild("Light_2");
+}
+
+// How far ahead of the vehicle's centre its sensor reaches, while it would stop the vehicle.
+float sensorReach(const AvoidCrashFront* sensor) {
+    if (!sensor || !sensor->isActiveAndEnabled() || !sensor->InSafeArea)
+        return 0.0f;
+    const auto* box = sensor->object().getComponent<platform::BoxCollider>();
+    if (!box)
+        return 0.0f;
+    return sensor->transform().localPosition().z + box->center().z + box->size().z / 2.0f;
+}
+
+// Seconds until an armed sensor restarts its vehicle (the countdown runs while it stands).
+float selfStartIn(const AvoidCrashFront* sensor) {
+    if (!sensor || !sensor->isActiveAndEnabled() || !sensor->Stopped)
+        return std::numeric_limits<float>::infinity();
+    return std::max(0.0f, sensor->StartAfter - sensor->StopCounter);
+}
 
 // What one look at a vehicle tells: whether it is bigger than a car (a van), and whether taps can
 // stop it at all (flashing lights on an ambulance or a police car). Cars keep the sizes above,
@@ -67,7 +96,7 @@ void firstLook(Seen& s, const platform::Object& o) {
         s.halfWidth = std::max(s.halfWidth, size.x * 0.5f);
     }
     const auto* engine = o.getComponent<Vehicle::Engine>();
-    s.ignoresTaps = engine && engine->unstoppable;
+    s.ignoresTaps = (engine && engine->unstoppable) || looksLikeEmergencyVehicle(o);
 }
 
 class RoadAutoplayer final : public Autoplayer {
@@ -114,7 +143,9 @@ public:
                             s.ignoresTaps,
                             s.tappedToStop && !standing && now - s.lastTap < kTapCooldown,
                             s.halfLength,
-                            s.halfWidth});
+                            s.halfWidth,
+                            selfStartIn(s.sensor),
+                            sensorReach(s.sensor)});
         }
         const std::vector<bool> stop = plan_.decide(road, barriers());
         const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
@@ -122,7 +153,9 @@ public:
         for (std::size_t i = 0; i < vehicles_.size(); ++i) {
             platform::Object* o = vehicles_[i];
             Seen& s = seen_[o];
-            if (s.ignoresTaps || now - s.lastTap < kTapCooldown)
+            // One that sets off by itself in a moment needs no tap to go, and one could not hold
+            // it.
+            if (s.ignoresTaps || goesRegardless(road[i]) || now - s.lastTap < kTapCooldown)
                 continue;
             const bool standing = road[i].standing;
             if (s.tappedToStop && !standing) {
@@ -221,6 +254,7 @@ private:
                 s = Seen{};
                 s.position = p;
                 firstLook(s, *o);
+                s.sensor = o->getComponentInChildren<AvoidCrashFront>();
             }
             const glm::vec2 flat(p.x, p.z);
             const float moved = glm::length(flat - glm::vec2(s.position.x, s.position.z));

@@ -21,6 +21,12 @@ constexpr float kReleaseDelay = 0.07f; // a let-go vehicle starts in the next fr
 constexpr float kTimeMargin = 0.45f;   // seconds kept between two vehicles through one place
 constexpr float kParallel = 0.3f;      // below this sine two paths count as the same road
 constexpr float kChaseTime = 2.5f;     // seconds ahead of one that cannot stop, it must drive on
+// A vehicle that restarts by itself sooner than this is planned as one on its way: a tap could
+// only hold it by starting and stopping it again, and that is no safer.
+constexpr float kSelfStartHorizon = 1.5f;
+// A tail this deep in a sensor's reach came in a step ago or more: had the sensor been going to
+// stop its vehicle it has done so, and a tap now would only set the vehicle going again.
+constexpr float kSensorInside = 0.5f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float cross(glm::vec2 a, glm::vec2 b) {
@@ -68,9 +74,11 @@ bool overlap(Window a, Window b) {
 }
 
 // When a vehicle would be on the stretch from `enter` to `exit` ahead of it, driving on (pulling
-// away first, if it stands).
+// away first, if it stands: at the player's tap, or when its sensor restarts it).
 Window drivingThrough(const RoadVehicle& v, float enter, float exit) {
-    const float delay = v.standing ? kReleaseDelay : 0.0f;
+    const float delay = !v.standing         ? 0.0f
+                        : goesRegardless(v) ? std::max(v.startsIn, 0.0f)
+                                            : kReleaseDelay;
     const float speed = v.standing ? 0.0f : v.speed;
     return {delay + travelTime(enter, speed, kFastAcceleration),
             delay + travelTime(exit, speed, kSlowAcceleration)};
@@ -82,6 +90,10 @@ Window standingIn(float enter, float exit) {
 }
 
 } // namespace
+
+bool goesRegardless(const RoadVehicle& v) {
+    return v.standing ? v.startsIn < kSelfStartHorizon : v.ignoresTaps;
+}
 
 void TrafficPlan::findRegions(const std::vector<RoadVehicle>& road) {
     regions_.clear();
@@ -232,9 +244,9 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
         for (std::size_t i : {r.a, r.b}) {
             crosses[i] = true;
             const std::size_t k = r.other(i);
-            const Window theirs = road[k].standing || road[k].stopping
-                                      ? standingIn(r.enter(k), r.exit(k))
-                                      : drivingThrough(road[k], r.enter(k), r.exit(k));
+            const bool stays = (road[k].standing || road[k].stopping) && !goesRegardless(road[k]);
+            const Window theirs = stays ? standingIn(r.enter(k), r.exit(k))
+                                        : drivingThrough(road[k], r.enter(k), r.exit(k));
             if (overlap(drivingThrough(road[i], r.enter(i), r.exit(i)), theirs))
                 firstMeeting[i] = std::min(firstMeeting[i], r.enter(i));
         }
@@ -250,10 +262,11 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
         const RoadVehicle& v = road[i];
         if (choice_[i] != Choice::Open || firstEnter[i] == kInfinity)
             continue;
-        if (v.standing && v.ignoresTaps)
+        if (goesRegardless(v))
+            choice_[i] = Choice::Go; // nothing the player does holds it: the others give way
+        else if (v.standing && v.ignoresTaps)
             choice_[i] = Choice::Hold;
-        else if (chased_[i] ||
-                 (!v.standing && (v.ignoresTaps || firstMeeting[i] < stoppingDistance(v.speed))))
+        else if (chased_[i] || (!v.standing && firstMeeting[i] < stoppingDistance(v.speed)))
             choice_[i] = Choice::Go; // cannot be stopped short of the crossing: the others give way
         else
             order.push_back(i);
@@ -361,7 +374,11 @@ void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
             else
                 hold =
                     gap[i] < 1.0f + std::max(0.0f, v.speed - leaderSpeed) * 0.4f + v.speed * 0.08f;
-            if (hold && !v.ignoresTaps && !chased_[i]) {
+            // The sensor stops it by itself when the one ahead comes into its reach; a tap in the
+            // same frame would undo that. Only one already well inside it needs a tap.
+            const bool sensorStops = !v.standing && v.sensorReach > 0.0f &&
+                                     gap[i] + v.halfLength > v.sensorReach - kSensorInside;
+            if (hold && !v.ignoresTaps && !chased_[i] && !sensorStops) {
                 choice_[i] = Choice::Hold;
                 changed = true;
             }

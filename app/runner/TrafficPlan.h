@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -19,6 +20,12 @@ struct RoadVehicle {
     // Half its length along the heading and half its width across, as seen on the road.
     float halfLength = 2.2f;
     float halfWidth = 0.95f;
+    // Seconds until a standing vehicle pulls away by itself (an armed front sensor counting
+    // down); infinity when nothing will start it but a tap.
+    float startsIn = std::numeric_limits<float>::infinity();
+    // How far ahead of its centre a front sensor that would stop it reaches; 0 when it has none
+    // (or its sensor is inside a no-stop zone). A vehicle entering that reach stops it at once.
+    float sensorReach = 0.0f;
 };
 
 // Ground no vehicle may drive onto for now: the way still ahead of a running chicken, or a railway
@@ -32,6 +39,10 @@ struct RoadBarrier {
     // with one that cannot stop close behind still keeps off it.
     bool deadly = true;
 };
+
+// A vehicle that will drive through whatever the player does: one that ignores taps and is
+// moving, or one standing whose front sensor restarts it too soon to plan around it.
+bool goesRegardless(const RoadVehicle& v);
 
 // Decides which vehicles should stand and which should drive, so that no two meet where their paths
 // cross and none runs into the back of another. Vehicles stop dead when tapped and pull away from

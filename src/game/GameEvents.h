@@ -12,8 +12,9 @@ class Object;
 } // namespace platform
 
 // What happens in a run, on the trace of the engine that runs it: "spawn", "status", "score",
-// "job", "difficulty", "game_over", "unlock", "notify", "chicken" (event: run, saved, dead) and
-// "train" (event: warn, pass, clear). A behaviour emits through its own engine:
+// "job", "difficulty", "game_over", "unlock", "notify", "chicken" (event: run, saved, dead),
+// "train" (event: warn, pass, clear), "sensor" (a front sensor stopped or restarted a vehicle:
+// id, armed) and "siren" (id, on). A behaviour emits through its own engine:
 // GameEvents::emit(engine(), "score", {{"score", score}}). Without a listener an event is
 // dropped; frequent events ask listening(engine()) first, so that play builds no event data
 // nobody reads.

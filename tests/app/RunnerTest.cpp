@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -255,6 +257,54 @@ TEST(OptionsTest, SizeAndNumbersAreChecked) {
                      {"--seed", "-1"},
                      {"--scene"}})
         EXPECT_FALSE(tapstop::parseOptions(bad, error)) << bad[0];
+}
+
+// VehiclesEmergency: the first level's crossing with ambulances and police cars in the vehicle
+// list, front sensors switched on and a no-stop zone over the crossing.
+TEST(RunnerTest, EmergencyVehiclesAndFrontSensorsPlayOutInTheTrace) {
+    const std::string dir = tempDir();
+    const RunResult r = tapstop("--headless --scene VehiclesEmergency --seconds 150 --seed 3 "
+                                "--autoplay --report --trace '" +
+                                dir + "/trace.jsonl'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["crashes"], 0);
+
+    const std::vector<nlohmann::json> trace = readTrace(dir + "/trace.jsonl");
+    // Frames in which a sensor stopped or restarted each vehicle.
+    std::set<std::pair<int, int>> sensorFrames;
+    for (const nlohmann::json& e : trace)
+        if (e["ev"] == "sensor")
+            sensorFrames.insert({e["id"].get<int>(), e["frame"].get<int>()});
+    std::map<int, std::string> poolOf, lastStatus;
+    int driving = 0, sirensOn = 0, sirensOff = 0, armed = 0, disarmed = 0;
+    for (const nlohmann::json& e : trace) {
+        const std::string ev = e["ev"];
+        const int id = e.value("id", 0);
+        const bool emergency = poolOf[id] == "Ambulance" || poolOf[id] == "Police";
+        if (ev == "spawn") {
+            poolOf[id] = e["pool"];
+            if (poolOf[id] == "Ambulance" || poolOf[id] == "Police")
+                EXPECT_EQ(driving++, 0) << "a second emergency vehicle at " << e["t"];
+        } else if (ev == "siren") {
+            ++(e["on"] ? sirensOn : sirensOff);
+        } else if (ev == "sensor") {
+            ++(e["armed"] ? armed : disarmed);
+        } else if (ev == "status") {
+            const std::string status = e["status"];
+            if (emergency && (status == "Finish" || status == "Crash"))
+                --driving;
+            // Only its sensor stops or restarts one; a tap never does.
+            if (emergency &&
+                (status == "Stop" || (status == "Running" && lastStatus[id] == "Stop")))
+                EXPECT_TRUE(sensorFrames.count({id, e["frame"].get<int>()}))
+                    << "an emergency vehicle's " << status << " at " << e["t"];
+            lastStatus[id] = status;
+        }
+    }
+    EXPECT_GE(sirensOn, 5);
+    EXPECT_GE(sirensOff, sirensOn - 1) << "every siren but the last one's stops";
+    EXPECT_GT(armed, 0);
+    EXPECT_GT(disarmed, 0);
 }
 
 } // namespace

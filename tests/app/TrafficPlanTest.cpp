@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/TrafficPlan.h"
@@ -134,6 +135,66 @@ TEST(TrafficPlanTest, ALongVehicleHoldsTheCrossingUntilItsTailHasPassed) {
     car.halfWidth = 0.95f;
     EXPECT_EQ(plan({eastbound(-3.5f, 15.0f), car}), (std::vector<bool>{false, false}));
 }
+
+// Emergency vehicles and front sensors.
+RoadVehicle emergency(RoadVehicle v) {
+    v.ignoresTaps = true;
+    return v;
+}
+RoadVehicle restartsIn(RoadVehicle v, float seconds) {
+    v.startsIn = seconds;
+    return v;
+}
+
+RoadVehicle sensing(RoadVehicle v, float reach) {
+    v.sensorReach = reach;
+    return v;
+}
+
+struct GiveWayCase {
+    const char* name;
+    std::vector<RoadVehicle> road;
+    std::vector<bool> stop;
+};
+
+class TrafficPlanGiveWayTest : public ::testing::TestWithParam<GiveWayCase> {};
+
+TEST_P(TrafficPlanGiveWayTest, LeavesToVehiclesWhatTheyDoThemselves) {
+    EXPECT_EQ(plan(GetParam().road), GetParam().stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrafficPlanGiveWayTest,
+    ::testing::Values(
+        // The eastbound car would be first at the crossing, but the ambulance cannot be stopped.
+        GiveWayCase{"CrossingTrafficStopsForAnEmergencyVehicle",
+                    {eastbound(-3.2f, 15.0f), emergency(northbound(-7.0f, 15.0f))},
+                    {true, false}},
+        // A car on the ambulance's own lane behind it is left alone: it keeps its distance.
+        GiveWayCase{"TheEmergencyVehicleIsNeverAskedToStop",
+                    {emergency(eastbound(-3.2f, 15.0f)), northbound(-7.0f, 15.0f)},
+                    {false, true}},
+        // Held at the line, the car's sensor restarts it any moment now: the other road waits.
+        GiveWayCase{"ACarAboutToRestartItselfIsGivenWay",
+                    {restartsIn(northbound(-6.4f, 0.0f, true), 0.3f), eastbound(-3.2f, 15.0f)},
+                    {false, true}},
+        // With its countdown far from over it is held as any standing car.
+        GiveWayCase{"ACarWithTimeLeftOnItsCountdownIsHeld",
+                    {restartsIn(northbound(-6.4f, 0.0f, true), 9.0f), eastbound(-3.2f, 15.0f)},
+                    {true, false}},
+        // Closing on a standing car: a tap would stop it, but its sensor will, and a tap in the
+        // same frame would set it going again.
+        GiveWayCase{"WithoutASensorAFollowerIsTappedToStop",
+                    {northbound(-20.0f, 0.0f, true), northbound(-28.0f, 15.0f)},
+                    {false, true}},
+        GiveWayCase{"ASensorIsLeftToStopTheFollower",
+                    {northbound(-20.0f, 0.0f, true), sensing(northbound(-28.0f, 15.0f), 5.0f)},
+                    {false, false}},
+        // Set going with the car ahead already well inside its sensor, it needs the tap.
+        GiveWayCase{"AFollowerWithTheLeaderInsideItsSensorIsTapped",
+                    {northbound(-20.0f, 0.0f, true), sensing(northbound(-26.0f, 3.0f), 6.0f)},
+                    {false, true}}),
+    [](const ::testing::TestParamInfo<GiveWayCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -20,12 +20,12 @@ int milliseconds(float seconds) {
     return std::max(1, static_cast<int>(std::lround(seconds * 1000)));
 }
 
-// Balance: the centre plays both sides fully, a pan towards one side lowers the other.
-void setPan(int channel, float pan) {
-    const float p = std::clamp(pan, -1.0f, 1.0f);
-    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
-    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-    Mix_SetPanning(channel, left, right);
+// The mixer's own positional effect; {0, 0} takes it off the channel, so unplaced sounds cost
+// nothing. False when the mixer refused it.
+bool setPlace(int channel, platform::VoicePlace place) {
+    const int angle = ((place.angle % 360) + 360) % 360;
+    const auto distance = static_cast<Uint8>(std::clamp(place.distance, 0, 255));
+    return Mix_SetPosition(channel, static_cast<Sint16>(angle), distance) != 0;
 }
 
 // The cached file at `path`, loaded on first use; a failure is logged once and cached as nullptr.
@@ -96,7 +96,8 @@ Mix_Music* MixerBackend::track(const platform::AudioClip& clip) {
         tracks_, clip.path, [](const char* file) { return Mix_LoadMUS(file); }, "music");
 }
 
-int MixerBackend::startVoice(const platform::AudioClip& clip, bool loop, float gain, float pan) {
+int MixerBackend::startVoice(const platform::AudioClip& clip, bool loop, float gain,
+                             platform::VoicePlace where) {
     Mix_Chunk* c = chunk(clip);
     if (!c)
         return 0;
@@ -110,9 +111,9 @@ int MixerBackend::startVoice(const platform::AudioClip& clip, bool loop, float g
         }
         return 0;
     }
-    // Volume and panning stay with a channel, so each new voice sets both before it starts.
+    // Volume and placement stay with a channel, so each new voice sets both before it starts.
     Mix_Volume(channel, mixerVolume(gain));
-    setPan(channel, pan);
+    place(channel, where);
     if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
         platform::Log::warning(clip.path + ": cannot be played: " + Mix_GetError());
         return 0;
@@ -132,12 +133,19 @@ int MixerBackend::channelOf(int voice) const {
     return it->second;
 }
 
-void MixerBackend::setVoiceMix(int voice, float gain, float pan) {
+void MixerBackend::setVoiceMix(int voice, float gain, platform::VoicePlace where) {
     const int channel = channelOf(voice);
     if (channel < 0)
         return;
     Mix_Volume(channel, mixerVolume(gain));
-    setPan(channel, pan);
+    place(channel, where);
+}
+
+void MixerBackend::place(int channel, platform::VoicePlace where) {
+    if (setPlace(channel, where) || warnedPlace_)
+        return;
+    warnedPlace_ = true;
+    platform::Log::warning(std::string("Sounds cannot be placed left or right: ") + Mix_GetError());
 }
 
 void MixerBackend::pauseVoice(int voice) {

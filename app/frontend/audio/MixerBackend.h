@@ -13,7 +13,8 @@
 namespace tapstop::frontend {
 
 // Sound output through SDL2_mixer: the music as the mixer's one music stream, every other sound
-// on one of kChannels mixing channels with its own volume and left-right panning. Files are
+// on one of kChannels mixing channels with its own volume and the mixer's positional effect
+// (angle and distance from the listener: left-right panning and distance attenuation). Files are
 // loaded once, on first use, and kept until the backend goes. Main thread only.
 class MixerBackend final : public platform::SoundBackend {
 public:
@@ -27,8 +28,9 @@ public:
     MixerBackend(const MixerBackend&) = delete;
     MixerBackend& operator=(const MixerBackend&) = delete;
 
-    int startVoice(const platform::AudioClip& clip, bool loop, float gain, float pan) override;
-    void setVoiceMix(int voice, float gain, float pan) override;
+    int startVoice(const platform::AudioClip& clip, bool loop, float gain,
+                   platform::VoicePlace place) override;
+    void setVoiceMix(int voice, float gain, platform::VoicePlace place) override;
     void pauseVoice(int voice) override;
     void resumeVoice(int voice) override;
     void stopVoice(int voice) override;
@@ -48,6 +50,8 @@ private:
     MixerBackend();
     Mix_Chunk* chunk(const platform::AudioClip& clip);
     Mix_Music* track(const platform::AudioClip& clip);
+    // Sets the channel's positional effect; says once if the mixer refuses it.
+    void place(int channel, platform::VoicePlace where);
     // Whether the file can be loaded at all; says why not once per clip.
     bool hasFile(const platform::AudioClip& clip);
 
@@ -62,6 +66,7 @@ private:
     std::unordered_map<int, int> voiceChannel_;
     int lastVoice_ = 0;
     bool warnedBusy_ = false;
+    bool warnedPlace_ = false;
 };
 
 // The mixer backend when an audio device opens; otherwise the silent backend, after one warning

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioCategory.h"
 #include "platform/audio/AudioSourceSettings.h"
+#include "platform/audio/SoundBackend.h"
 
 namespace platform {
 
@@ -65,8 +66,14 @@ public:
     bool isStopping() const { return stopping_; }
     // Real seconds heard so far, counted from the update that started it, pauses left out.
     double playedSeconds() const { return played_; }
-    // The gain the device was last told, global volume and 3D fall-off included.
-    float gain() const { return sentGain_; }
+    // What the device was last told: the gain (own and global volume) and where the voice is
+    // placed (angle and distance from the listener; {0, 0} for music and unplaced sounds).
+    float deviceGain() const { return sentGain_; }
+    VoicePlace place() const { return sentPlace_; }
+    // The loudness heard: the device gain less the fall-off of the distance.
+    float gain() const {
+        return sentGain_ * static_cast<float>(255 - sentPlace_.distance) / 255.0f;
+    }
     // The device voice of a sound once started, else 0; music has none (it is the one track).
     int voice() const { return voice_; }
 
@@ -97,10 +104,9 @@ private:
     bool wasRunning_ = false; // heard since the last update, so that time counts
     double played_ = 0.0;
     double stoppingFor_ = 0.0;
-    float spatialGain_ = 1.0f;
-    float spatialPan_ = 0.0f;
+    VoicePlace spatialPlace_;
     float sentGain_ = 0.0f;
-    float sentPan_ = 0.0f;
+    VoicePlace sentPlace_;
 };
 
 } // namespace platform

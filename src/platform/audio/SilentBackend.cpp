@@ -22,34 +22,34 @@ const SilentBackend::Voice* SilentBackend::voice(int id) const {
     return it == voices_.end() ? nullptr : &it->second;
 }
 
-int SilentBackend::startVoice(const AudioClip& clip, bool loop, float gain, float pan) {
+int SilentBackend::startVoice(const AudioClip& clip, bool loop, float gain, VoicePlace place) {
     const int id = ++lastVoice_;
-    voices_[id] = Voice{clip.name, loop, false, gain, pan};
-    record({"start", id, clip.name, gain, pan, 0.0f});
+    voices_[id] = Voice{clip.name, loop, false, gain, place};
+    record({"start", id, clip.name, gain, place, 0.0f});
     return id;
 }
 
-void SilentBackend::setVoiceMix(int voice, float gain, float pan) {
+void SilentBackend::setVoiceMix(int voice, float gain, VoicePlace place) {
     auto it = voices_.find(voice);
     if (it != voices_.end()) {
         it->second.gain = gain;
-        it->second.pan = pan;
+        it->second.place = place;
     }
-    record({"mix", voice, it == voices_.end() ? "" : it->second.clip, gain, pan, 0.0f});
+    record({"mix", voice, it == voices_.end() ? "" : it->second.clip, gain, place, 0.0f});
 }
 
 void SilentBackend::pauseVoice(int voice) {
     auto it = voices_.find(voice);
     if (it != voices_.end())
         it->second.paused = true;
-    record({"pause", voice, it == voices_.end() ? "" : it->second.clip, 0.0f, 0.0f, 0.0f});
+    record({"pause", voice, it == voices_.end() ? "" : it->second.clip, 0.0f, {}, 0.0f});
 }
 
 void SilentBackend::resumeVoice(int voice) {
     auto it = voices_.find(voice);
     if (it != voices_.end())
         it->second.paused = false;
-    record({"resume", voice, it == voices_.end() ? "" : it->second.clip, 0.0f, 0.0f, 0.0f});
+    record({"resume", voice, it == voices_.end() ? "" : it->second.clip, 0.0f, {}, 0.0f});
 }
 
 void SilentBackend::stopVoice(int voice) {
@@ -57,36 +57,36 @@ void SilentBackend::stopVoice(int voice) {
     std::string clip = it == voices_.end() ? "" : it->second.clip;
     if (it != voices_.end())
         voices_.erase(it);
-    record({"stop", voice, std::move(clip), 0.0f, 0.0f, 0.0f});
+    record({"stop", voice, std::move(clip), 0.0f, {}, 0.0f});
 }
 
 bool SilentBackend::playMusic(const AudioClip& clip, bool loop, float gain, float fadeIn) {
-    music_ = Voice{clip.name, loop, false, gain, 0.0f};
+    music_ = Voice{clip.name, loop, false, gain, {}};
     musicPlaying_ = true;
-    record({"playMusic", 0, clip.name, gain, 0.0f, fadeIn});
+    record({"playMusic", 0, clip.name, gain, {}, fadeIn});
     return true;
 }
 
 void SilentBackend::setMusicGain(float gain) {
     music_.gain = gain;
-    record({"musicGain", 0, music_.clip, gain, 0.0f, 0.0f});
+    record({"musicGain", 0, music_.clip, gain, {}, 0.0f});
 }
 
 void SilentBackend::pauseMusic() {
     music_.paused = true;
-    record({"pauseMusic", 0, music_.clip, 0.0f, 0.0f, 0.0f});
+    record({"pauseMusic", 0, music_.clip, 0.0f, {}, 0.0f});
 }
 
 void SilentBackend::resumeMusic() {
     music_.paused = false;
-    record({"resumeMusic", 0, music_.clip, 0.0f, 0.0f, 0.0f});
+    record({"resumeMusic", 0, music_.clip, 0.0f, {}, 0.0f});
 }
 
 void SilentBackend::stopMusic(float fadeOut) {
     // A fading track is still heard; only a final stop ends it here.
     if (fadeOut <= 0.0f)
         musicPlaying_ = false;
-    record({"stopMusic", 0, music_.clip, 0.0f, 0.0f, fadeOut});
+    record({"stopMusic", 0, music_.clip, 0.0f, {}, fadeOut});
 }
 
 } // namespace platform

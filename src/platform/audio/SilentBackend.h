@@ -17,7 +17,7 @@ struct SoundCall {
     int voice = 0;
     std::string clip;
     float gain = 0.0f;
-    float pan = 0.0f;
+    VoicePlace place;
     float seconds = 0.0f;
 };
 
@@ -31,14 +31,16 @@ public:
         bool loop = false;
         bool paused = false;
         float gain = 0.0f;
-        float pan = 0.0f;
+        VoicePlace place;
+        // What a listener hears of it: the gain less the fall-off of its distance.
+        float heard() const { return gain * static_cast<float>(255 - place.distance) / 255.0f; }
     };
 
     // Only the newest calls are kept, so that long headless runs stay small.
     static constexpr std::size_t kMaxCalls = 65536;
 
-    int startVoice(const AudioClip& clip, bool loop, float gain, float pan) override;
-    void setVoiceMix(int voice, float gain, float pan) override;
+    int startVoice(const AudioClip& clip, bool loop, float gain, VoicePlace place) override;
+    void setVoiceMix(int voice, float gain, VoicePlace place) override;
     void pauseVoice(int voice) override;
     void resumeVoice(int voice) override;
     void stopVoice(int voice) override;

@@ -27,6 +27,15 @@ float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
+// The place of a voice heard at `heard` of its loudness (0 to 1) and panned by `pan` (-1 left to
+// 1 right): a pan turns it by up to a right angle to that side; stereo plays the back as the front.
+VoicePlace placeOf(float heard, float pan) {
+    const int angle = static_cast<int>(std::lround(pan * 90.0f));
+    const int distance =
+        static_cast<int>(std::lround((1.0f - std::clamp(heard, 0.0f, 1.0f)) * 255.0f));
+    return {angle < 0 ? angle + 360 : angle, distance};
+}
+
 // A fade time as handles keep it: seconds, 0 for anything negative or not a number.
 float fadeSeconds(float seconds) {
     return std::max(0.0f, finiteOr(seconds, 0.0f));
@@ -74,7 +83,7 @@ void SoundManager::attach(AudioHandle& h, Object& source) {
 }
 
 float SoundManager::deviceGain(const AudioHandle& h) {
-    return clampVolume(h.effectiveVolume() * h.spatialGain_);
+    return clampVolume(h.effectiveVolume());
 }
 
 int SoundManager::playMusic(const AudioClip* clip, float volume, bool loop, bool persist,
@@ -246,8 +255,7 @@ void SoundManager::findListener() {
 void SoundManager::placeInSpace(AudioHandle& h) {
     const float blend = std::clamp(finiteOr(h.settings_.spatialBlend, 0.0f), 0.0f, 1.0f);
     if (blend <= 0.0f || !h.placed_ || !listener_.valid) {
-        h.spatialGain_ = 1.0f;
-        h.spatialPan_ = 0.0f;
+        h.spatialPlace_ = VoicePlace{};
         return;
     }
     const float minD = std::max(0.0f, finiteOr(h.settings_.minDistance, 0.0f));
@@ -260,18 +268,20 @@ void SoundManager::placeInSpace(AudioHandle& h) {
     else if (d > minD)
         falloff = 1.0f - (d - minD) / (maxD - minD);
     const float side = d > 1e-4f ? glm::dot(offset / d, listener_.right) : 0.0f;
-    h.spatialGain_ = 1.0f - blend + blend * falloff;
-    h.spatialPan_ = std::clamp(side * blend, -1.0f, 1.0f);
+    // The blend keeps part of the sound where the listener is: that part neither fades nor pans.
+    const float heard = 1.0f - blend + blend * falloff;
+    const float pan = std::clamp(side * blend, -1.0f, 1.0f);
+    h.spatialPlace_ = placeOf(heard, pan);
 }
 
 void SoundManager::start(AudioHandle& h) {
     h.started_ = true;
     h.sentGain_ = deviceGain(h);
-    h.sentPan_ = h.spatialPan_;
+    h.sentPlace_ = h.category_ == AudioCategory::Music ? VoicePlace{} : h.spatialPlace_;
     if (h.category_ == AudioCategory::Music) {
         h.live_ = backend_->playMusic(*h.clip_, h.loop_, h.sentGain_, h.fadeIn_);
     } else {
-        h.voice_ = backend_->startVoice(*h.clip_, h.loop_, h.sentGain_, h.sentPan_);
+        h.voice_ = backend_->startVoice(*h.clip_, h.loop_, h.sentGain_, h.sentPlace_);
         h.live_ = h.voice_ != 0;
     }
     // A device that cannot play it now drops the sound; the handle goes at the next update.
@@ -283,15 +293,15 @@ void SoundManager::pushMix(AudioHandle& h) {
     if (!h.live_)
         return;
     const float gain = deviceGain(h);
-    const float pan = h.spatialPan_;
-    if (gain == h.sentGain_ && pan == h.sentPan_)
+    const VoicePlace place = h.category_ == AudioCategory::Music ? VoicePlace{} : h.spatialPlace_;
+    if (gain == h.sentGain_ && place == h.sentPlace_)
         return;
     h.sentGain_ = gain;
-    h.sentPan_ = pan;
+    h.sentPlace_ = place;
     if (h.category_ == AudioCategory::Music)
         backend_->setMusicGain(gain);
     else
-        backend_->setVoiceMix(h.voice_, gain, pan);
+        backend_->setVoiceMix(h.voice_, gain, place);
 }
 
 bool SoundManager::deviceFinished(const AudioHandle& h) const {

@@ -91,13 +91,13 @@ private:
                         const std::string& what);
     // Makes the handle follow an object, starting from where it is now.
     static void attach(AudioHandle& h, Object& source);
-    // The gain the device should hear: own and global volume times the 3D fall-off.
+    // The gain the device should play at: own and global volume (the 3D fall-off is the place's).
     static float deviceGain(const AudioHandle& h);
     int nextId();
     void findListener();
     void placeInSpace(AudioHandle& h);
     void start(AudioHandle& h);
-    // Sends the handle's gain and pan to the device when they changed.
+    // Sends the handle's gain and place to the device when they changed.
     void pushMix(AudioHandle& h);
     bool deviceFinished(const AudioHandle& h) const;
     void haltVoice(AudioHandle& h);

@@ -16,6 +16,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/AssetLibrary.h"
 
 namespace {
@@ -110,6 +113,27 @@ TEST_F(MixerBackendTest, PlaysAFileOnAChannelWithOwnTimesGlobalVolume) {
     EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
 }
 
+// The 3D part goes to the mixer's positional effect, so the channel volume stays the sound's own
+// and nothing is attenuated twice.
+TEST_F(MixerBackendTest, APlacedSoundKeepsItsVolumeAndTheMixerTakesItsPosition) {
+    platform::LogCapture log;
+    platform::Object& camera = engine->scene().createObject("Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<platform::Camera>();
+    platform::Object& source = engine->scene().createObject("Source");
+    source.transform().setPosition({20, 0, 0});
+    const int id = sound().playSound(tone, 0.5f, true, &source);
+    sound().getAudio(id)->set3DMinDistance(10);
+    sound().getAudio(id)->set3DMaxDistance(30);
+    frame();
+    EXPECT_EQ(sound().getAudio(id)->place(), (platform::VoicePlace{90, 128}));
+    EXPECT_EQ(Mix_Volume(channelOf(id), -1), 64);
+    source.transform().setPosition({-20, 0, 0});
+    frame();
+    EXPECT_EQ(sound().getAudio(id)->place(), (platform::VoicePlace{270, 128}));
+    EXPECT_FALSE(log.contains(platform::LogLevel::Warning, "placed"));
+}
+
 TEST_F(MixerBackendTest, MusicVolumeIsOwnTimesGlobalMusicVolume) {
     sound().setGlobalMusicVolume(0.5f);
     sound().playMusic(tone, 0.5f, true, false, 0, 0);
@@ -172,10 +196,10 @@ TEST_F(MixerBackendTest, WhenEveryChannelIsBusyNewSoundsAreDroppedButStillGetIds
 }
 
 TEST_F(MixerBackendTest, StoppingAVoiceWhoseChannelWasReusedLeavesTheNewVoiceAlone) {
-    const int first = mixer->startVoice(*tone, false, 1, 0);
+    const int first = mixer->startVoice(*tone, false, 1, {});
     const int channel = mixer->channelOf(first);
     Mix_HaltChannel(channel); // the device ends it by itself
-    const int second = mixer->startVoice(*tone, false, 1, 0);
+    const int second = mixer->startVoice(*tone, false, 1, {});
     ASSERT_EQ(mixer->channelOf(second), channel);
     EXPECT_TRUE(mixer->voiceFinished(first));
     mixer->stopVoice(first);

@@ -75,8 +75,9 @@ TEST_F(AudioSourceTest, FieldChangesReachThePlayingSound) {
     running->minDistance = 10.0f;
     running->maxDistance = 50.0f;
     step(); // 30 units away: half way between min and max, all to the right
-    EXPECT_FLOAT_EQ(voiceOf(*running)->gain, 0.4f);
-    EXPECT_FLOAT_EQ(voiceOf(*running)->pan, 1.0f);
+    EXPECT_FLOAT_EQ(voiceOf(*running)->gain, 0.8f);
+    EXPECT_EQ(voiceOf(*running)->place, (platform::VoicePlace{90, 128}));
+    EXPECT_NEAR(voiceOf(*running)->heard(), 0.4f, 0.002f);
 }
 
 TEST_F(AudioSourceTest, AOneShotEndsWithItsClipAndPlayRestarts) {

@@ -264,18 +264,19 @@ struct SpatialCase {
     glm::vec3 carAt;
     float cameraYaw;
     float blend;
-    float gain;
-    float pan;
+    platform::VoicePlace place;
 };
 
 class SoundManagerSpatialTest : public SoundManagerTest,
                                 public ::testing::WithParamInterface<SpatialCase> {};
 
+// The device gets the volume as it is and the 3D part as a place: an angle from straight ahead
+// (90 right, 270 left) and a distance from 0 (full loudness) to 255 (silent).
 TEST_P(SoundManagerSpatialTest, FallsOffLinearlyBetweenMinAndMaxAndPansTowardsTheSource) {
     const SpatialCase c = GetParam();
     world.find("Cam")->transform().setEulerAngles({0, c.cameraYaw, 0});
     car->transform().setPosition(c.carAt);
-    const int id = sound().playSound(theme, 1, true, car);
+    const int id = sound().playSound(theme, 0.5f, true, car);
     AudioHandle* h = sound().getAudio(id);
     h->set3DMinDistance(10);
     h->set3DMaxDistance(30);
@@ -283,20 +284,38 @@ TEST_P(SoundManagerSpatialTest, FallsOffLinearlyBetweenMinAndMaxAndPansTowardsTh
     step();
     // Settings made right after playing apply from the first sample.
     EXPECT_EQ(device().count("mix"), 0);
-    EXPECT_NEAR(device().voice(h->voice())->gain, c.gain, 1e-5);
-    EXPECT_NEAR(device().voice(h->voice())->pan, c.pan, 1e-5);
+    EXPECT_FLOAT_EQ(device().voice(h->voice())->gain, 0.5f);
+    EXPECT_EQ(device().voice(h->voice())->place, c.place);
+    EXPECT_EQ(h->place(), c.place);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundManagerSpatialTest,
-    ::testing::Values(SpatialCase{{0, 0, 5}, 0, 1, 1.0f, 0.0f},      // inside min distance
-                      SpatialCase{{0, 0, 20}, 0, 1, 0.5f, 0.0f},     // half way
-                      SpatialCase{{0, 0, 40}, 0, 1, 0.0f, 0.0f},     // beyond max distance
-                      SpatialCase{{20, 0, 0}, 0, 1, 0.5f, 1.0f},     // to the right
-                      SpatialCase{{-20, 0, 0}, 0, 1, 0.5f, -1.0f},   // to the left
-                      SpatialCase{{20, 0, 0}, 180, 1, 0.5f, -1.0f},  // camera turned round
-                      SpatialCase{{20, 0, 0}, 0, 0.5f, 0.75f, 0.5f}, // half positional
-                      SpatialCase{{40, 0, 0}, 0, 0, 1.0f, 0.0f}));   // heard everywhere
+    ::testing::Values(SpatialCase{{0, 0, 5}, 0, 1, {0, 0}},        // inside min distance
+                      SpatialCase{{0, 0, 20}, 0, 1, {0, 128}},     // half way
+                      SpatialCase{{0, 0, 40}, 0, 1, {0, 255}},     // beyond max distance
+                      SpatialCase{{20, 0, 0}, 0, 1, {90, 128}},    // to the right
+                      SpatialCase{{-20, 0, 0}, 0, 1, {270, 128}},  // to the left
+                      SpatialCase{{20, 0, 0}, 180, 1, {270, 128}}, // camera turned round
+                      SpatialCase{{20, 0, 0}, 0, 0.5f, {45, 64}},  // half positional
+                      SpatialCase{{40, 0, 0}, 0, 0, {0, 0}}));     // heard everywhere
+
+TEST_F(SoundManagerTest, APassingSourcePansFromOneSideToTheOtherEveryFrame) {
+    car->transform().setPosition({-30, 0, 20});
+    const int id = sound().playSound(theme, 1, true, car);
+    sound().getAudio(id)->audioSource().spatialBlend = 0.8f;
+    sound().getAudio(id)->set3DMinDistance(25);
+    sound().getAudio(id)->set3DMaxDistance(30);
+    std::vector<int> angles;
+    for (float x = -30; x <= 30; x += 10) {
+        car->transform().setPosition({x, 0, 20});
+        step();
+        angles.push_back(sound().getAudio(id)->place().angle);
+    }
+    // Left, turning through ahead to the right; 0.8 positional pans by at most 72 degrees.
+    EXPECT_EQ(angles, (std::vector<int>{300, 309, 328, 0, 32, 51, 60}));
+    EXPECT_EQ(device().count("mix"), 6);
+}
 
 TEST_F(SoundManagerTest, PlainSoundsAreNotPositionalSoundsOnObjectsAre) {
     const int plain = sound().playSound(theme);
@@ -306,8 +325,8 @@ TEST_F(SoundManagerTest, PlainSoundsAreNotPositionalSoundsOnObjectsAre) {
     sound().getAudio(plain)->audioSource().spatialBlend = 1; // nowhere to place it
     car->transform().setPosition({800, 0, 0});
     step();
-    EXPECT_FLOAT_EQ(device().voice(voiceOf(plain))->gain, 1.0f);
-    EXPECT_FLOAT_EQ(device().voice(voiceOf(placed))->gain, 0.0f);
+    EXPECT_FLOAT_EQ(device().voice(voiceOf(plain))->heard(), 1.0f);
+    EXPECT_FLOAT_EQ(device().voice(voiceOf(placed))->heard(), 0.0f);
 }
 
 TEST_F(SoundManagerTest, AHandleFollowsItsSourceObject) {
@@ -320,7 +339,8 @@ TEST_F(SoundManagerTest, AHandleFollowsItsSourceObject) {
     car->transform().setPosition({0, 0, 25});
     step();
     EXPECT_EQ(h->position(), glm::vec3(0, 0, 25));
-    EXPECT_FLOAT_EQ(device().voice(h->voice())->gain, 0.25f);
+    EXPECT_NEAR(device().voice(h->voice())->heard(), 0.25f, 0.002f);
+    EXPECT_NEAR(h->gain(), 0.25f, 0.002f);
 }
 
 TEST_F(SoundManagerTest, DestroyingTheSourceObjectDetachesOneShotsAndStopsLoops) {
