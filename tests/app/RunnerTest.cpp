@@ -283,8 +283,9 @@ TEST(RunnerTest, EmergencyVehiclesAndFrontSensorsPlayOutInTheTrace) {
         const bool emergency = poolOf[id] == "Ambulance" || poolOf[id] == "Police";
         if (ev == "spawn") {
             poolOf[id] = e["pool"];
-            if (poolOf[id] == "Ambulance" || poolOf[id] == "Police")
+            if (poolOf[id] == "Ambulance" || poolOf[id] == "Police") {
                 EXPECT_EQ(driving++, 0) << "a second emergency vehicle at " << e["t"];
+            }
         } else if (ev == "siren") {
             ++(e["on"] ? sirensOn : sirensOff);
         } else if (ev == "sensor") {
@@ -295,9 +296,10 @@ TEST(RunnerTest, EmergencyVehiclesAndFrontSensorsPlayOutInTheTrace) {
                 --driving;
             // Only its sensor stops or restarts one; a tap never does.
             if (emergency &&
-                (status == "Stop" || (status == "Running" && lastStatus[id] == "Stop")))
+                (status == "Stop" || (status == "Running" && lastStatus[id] == "Stop"))) {
                 EXPECT_TRUE(sensorFrames.count({id, e["frame"].get<int>()}))
                     << "an emergency vehicle's " << status << " at " << e["t"];
+            }
             lastStatus[id] = status;
         }
     }

@@ -81,8 +81,9 @@ TEST_F(AmbulanceTest, ACrashedOneFallsSilentAtOnceWhileItsLightsGoOnAlternating)
     EXPECT_EQ(world.engine->sound().getAudio(sirenA), nullptr);
     EXPECT_EQ(world.engine->sound().getAudio(sirenB), nullptr);
     for (const platform::SoundCall& call : device().calls())
-        if (call.clip == "siren")
+        if (call.clip == "siren") {
             EXPECT_EQ(device().voice(call.voice), nullptr) << "no siren voice left";
+        }
     EXPECT_EQ(sirens(a), (std::vector<json>{true, false}));
     EXPECT_EQ(sirens(b), (std::vector<json>{true, false}));
 
