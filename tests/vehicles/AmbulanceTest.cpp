@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +67,34 @@ TEST_F(AmbulanceTest, ASirenFollowsItAcrossItsTripAndTheCountKeepsTrackOfIt) {
     spawn(lane({0, 0, 0}, {0, 0, 40}));
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(sirens(a), (std::vector<json>{true, false, true}));
+}
+
+// The camera (the listener) stands at the origin facing +Z; the ambulance passes 20 units ahead
+// from left to right, so the siren is placed on the left, ahead, then on the right, loudest
+// (nearest) in the middle and panned by at most 72 degrees (spatial blend 0.8).
+TEST_F(AmbulanceTest, ItsSirenPansFromOneSideToTheOtherAsItPasses) {
+    world.loadLevel();
+    Vehicle::Ambulance& a = spawn(lane({-60, 0, 20}, {60, 0, 20}));
+    std::vector<platform::VoicePlace> places;
+    while (a.object().activeInHierarchy()) {
+        world.step();
+        if (const platform::AudioHandle* siren = world.engine->sound().getAudio(a.sirenFxAudio))
+            places.push_back(device().voice(siren->voice())->place);
+    }
+    ASSERT_GT(places.size(), 30u);
+    auto side = [](const platform::VoicePlace& p) {
+        return p.angle > 180 ? p.angle - 360 : p.angle;
+    };
+    EXPECT_LT(side(places.front()), -60);
+    EXPECT_GT(side(places.back()), 60);
+    int nearest = 255;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        EXPECT_GE(side(places[i]), side(places[i - 1])) << "left to right, never back";
+        EXPECT_LE(std::abs(side(places[i])), 72);
+        nearest = std::min(nearest, places[i].distance);
+    }
+    EXPECT_EQ(nearest, 0) << "within 25 units it is heard at full loudness";
+    EXPECT_EQ(places.front().distance, 204) << "beyond 30 units only the unplaced fifth is heard";
 }
 
 TEST_F(AmbulanceTest, ACrashedOneFallsSilentAtOnceWhileItsLightsGoOnAlternating) {

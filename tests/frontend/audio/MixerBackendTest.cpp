@@ -125,7 +125,9 @@ TEST_F(MixerBackendTest, APlacedSoundKeepsItsVolumeAndTheMixerTakesItsPosition) 
     const int id = sound().playSound(tone, 0.5f, true, &source);
     sound().getAudio(id)->set3DMinDistance(10);
     sound().getAudio(id)->set3DMaxDistance(30);
+    const int plain = sound().playSound(tone, 1, true); // unplaced: no effect on its channel
     frame();
+    EXPECT_EQ(sound().getAudio(plain)->place(), platform::VoicePlace{});
     EXPECT_EQ(sound().getAudio(id)->place(), (platform::VoicePlace{90, 128}));
     EXPECT_EQ(Mix_Volume(channelOf(id), -1), 64);
     source.transform().setPosition({-20, 0, 0});
