@@ -260,7 +260,8 @@ TEST(OptionsTest, SizeAndNumbersAreChecked) {
 }
 
 // VehiclesEmergency: the first level's crossing with ambulances and police cars in the vehicle
-// list, front sensors switched on and a no-stop zone over the crossing.
+// list, front sensors switched on (the cars' restart after 3 s, so that restarts come often) and
+// a no-stop zone over the crossing.
 TEST(RunnerTest, EmergencyVehiclesAndFrontSensorsPlayOutInTheTrace) {
     const std::string dir = tempDir();
     const RunResult r = tapstop("--headless --scene VehiclesEmergency --seconds 150 --seed 3 "
