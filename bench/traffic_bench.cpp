@@ -93,7 +93,10 @@ public:
         heading_ = transform().rotation();
     }
     void onPhysicsStep() override {
-        body_->setRotation(heading_);
+        // About the centre of mass, as the bare side does.
+        const glm::vec3 centre = body_->worldCenterOfMass();
+        transform().setPositionAndRotation(centre - heading_ * glm::vec3(0, kCentreHeight, 0),
+                                           heading_);
         const glm::vec3 forward = transform().forward();
         body_->addForce(forward * pushTowardsTarget(glm::dot(body_->velocity(), forward)));
         const glm::vec3 p = transform().position();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Assert.h"
@@ -59,7 +60,17 @@ public:
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
-    // Engine side.
+    // Engine side: the per-step hooks a type overrides, so the frame walks pass over the others.
+    // Components made through addComponent or the registry know theirs; any other gets them all.
+    enum StepHook : std::uint8_t {
+        kPhysicsStepHook = 1,
+        kUpdateHook = 2,
+        kPostRenderHook = 4,
+        kAllStepHooks = 7
+    };
+    template <class T> static constexpr std::uint8_t overriddenStepHooks();
+    template <class T> void takeStepHooksOf() { stepHooks_ = overriddenStepHooks<T>(); }
+    bool hasStepHook(StepHook hook) const { return (stepHooks_ & hook) != 0; }
 
 private:
     friend class Object;
@@ -71,7 +82,27 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool destroyedCalled_ = false;
+    std::uint8_t stepHooks_ = kAllStepHooks;
 };
+
+// A hook counts as overridden unless T's name for it is Component's own (an override that cannot
+// be named from here counts too).
+template <class T> constexpr std::uint8_t Component::overriddenStepHooks() {
+    std::uint8_t hooks = 0;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+                  })
+        hooks |= kPhysicsStepHook;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
+                  })
+        hooks |= kUpdateHook;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::onPostRender), void (Component::*)()>;
+                  })
+        hooks |= kPostRenderHook;
+    return hooks;
+}
 
 using Behaviour = Component;
 

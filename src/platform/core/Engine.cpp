@@ -106,13 +106,9 @@ void Engine::setScreenSize(int width, int height) {
     screenHeight_ = std::max(1, height);
 }
 
-void Engine::guarded(Component& c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::error(std::string(e.what()) + " (in " + hook + " of '" +
-                   (c.object_ ? c.object().name() : std::string("?")) + "')");
-    }
+void Engine::logHookError(Component& c, const char* hook, const std::exception& e) {
+    Log::error(std::string(e.what()) + " (in " + hook + " of '" +
+               (c.object_ ? c.object().name() : std::string("?")) + "')");
 }
 
 void Engine::callCreate(Component& c) {
@@ -157,12 +153,31 @@ template <class F> void Engine::walkComponents(F&& fn) {
     walking_ = false;
 }
 
-// Only started components: one enabled during a walk has its first frame next frame.
-template <class F> void Engine::forEachLive(F&& fn) {
-    walkComponents([&fn](Component& c) {
-        if (c.live_ && c.started_)
-            fn(c);
-    });
+// Only started components that override the hook: one enabled during a walk has its first frame
+// next frame. One handler for the whole walk: what a hook throws is logged and the walk goes on
+// after that component.
+template <class F> void Engine::forEachLive(Component::StepHook hook, const char* name, F&& fn) {
+    TAPSTOP_ASSERT(!walking_, "a walk over the scene's components began inside another");
+    walk_.clear();
+    for (Component* c : scene_->componentOrder())
+        if (c->hasStepHook(hook))
+            walk_.push_back(c);
+    walking_ = true;
+    std::size_t i = 0;
+    while (i < walk_.size()) {
+        Component* current = nullptr;
+        try {
+            for (; i < walk_.size(); ++i) {
+                current = walk_[i];
+                if (current->live_ && current->started_)
+                    fn(*current);
+            }
+        } catch (const std::exception& e) {
+            logHookError(*current, name, e);
+            ++i;
+        }
+    }
+    walking_ = false;
 }
 
 void Engine::runStarts() {
@@ -180,8 +195,8 @@ void Engine::runPhysicsSteps() {
     while (time_.physicsAccumulator_ + 1e-9 >= kStep) {
         time_.physicsAccumulator_ -= kStep;
         time_.inPhysicsStep_ = true;
-        forEachLive(
-            [this](Component& c) { guarded(c, "physics step", [&c] { c.onPhysicsStep(); }); });
+        forEachLive(Component::kPhysicsStepHook, "physics step",
+                    [](Component& c) { c.onPhysicsStep(); });
         physics_->step(Time::kFixedStep);
         time_.inPhysicsStep_ = false;
     }
@@ -200,13 +215,13 @@ void Engine::update() {
     input_->beginFrame();
     runStarts();
     runPhysicsSteps();
-    forEachLive([this](Component& c) { guarded(c, "frame step", [&c] { c.onUpdate(); }); });
+    forEachLive(Component::kUpdateHook, "frame step", [](Component& c) { c.onUpdate(); });
     runRoutines();
     tweens_->advance(time_.deltaTime_);
 }
 
 void Engine::postRender() {
-    forEachLive([this](Component& c) { guarded(c, "post-render", [&c] { c.onPostRender(); }); });
+    forEachLive(Component::kPostRenderHook, "post-render", [](Component& c) { c.onPostRender(); });
 }
 
 void Engine::endFrame() {

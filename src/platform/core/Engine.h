@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -111,7 +113,14 @@ public:
     void callDisable(Component& c);
     void callDestroy(Component& c);
     // Calls a hook, logging what it throws as an error line and carrying on.
-    void guarded(Component& c, const char* hook, const std::function<void()>& fn);
+    template <class F> void guarded(Component& c, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logHookError(c, hook, e);
+        }
+    }
+    void logHookError(Component& c, const char* hook, const std::exception& e);
     RoutineId startRoutine(Component& owner, Routine routine);
     void stopRoutine(RoutineId id);
     void stopRoutines(const Component& owner);
@@ -124,8 +133,8 @@ private:
     struct RoutineEntry;
     // Runs fn on each component of the scene, in scene order as it stood when the walk began.
     template <class F> void walkComponents(F&& fn);
-    // Runs fn on each live, started component, in scene order.
-    template <class F> void forEachLive(F&& fn);
+    // Runs fn on each live, started component that overrides the hook, in scene order.
+    template <class F> void forEachLive(Component::StepHook hook, const char* name, F&& fn);
     void runStarts();
     void runPhysicsSteps();
     void runRoutines();

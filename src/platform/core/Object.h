@@ -49,6 +49,7 @@ public:
 
     template <class T, class... Args> T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->template takeStepHooksOf<T>();
         T& ref = *owned;
         attachComponent(std::move(owned));
         return ref;

@@ -65,6 +65,8 @@ public:
     // Body: the centre of mass in the object's frame. Trigger with a body: its pose in the body
     // object's frame. Static and free Trigger: the shape's pose in its object's frame.
     btTransform offset = btTransform::getIdentity();
+    // Body: the inverse of offset, kept for writing poses back after each step.
+    btTransform offsetInverse = btTransform::getIdentity();
     // Transform version last matched (the object's; for a body's trigger, relative to the body).
     std::uint64_t version = 0;
     glm::vec3 scale{1.0f};

@@ -501,6 +501,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     a.shape = std::move(built.shape);
     a.childShapes = std::move(built.children);
     a.offset = built.offset;
+    a.offsetInverse = built.offset.inverse();
     a.material = sharedMaterial(a.colliders);
     int flags = rb->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -691,7 +692,7 @@ void PhysicsWorld::syncPoses(bool forQuery) {
         const Transform& own = a.colliders.front()->transform();
         if (versionOnBody(own, a.body->transform()) != a.version)
             follow(a);
-        a.object->setWorldTransform(rb->getWorldTransform() * owner->offset.inverse() * a.offset);
+        a.object->setWorldTransform(rb->getWorldTransform() * owner->offsetInverse * a.offset);
         if (forQuery)
             world_->updateSingleAabb(a.object.get());
     }
@@ -724,7 +725,7 @@ void PhysicsWorld::writeBack() {
             rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
             rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
         }
-        const btTransform pose = rb->getWorldTransform() * a.offset.inverse();
+        const btTransform pose = rb->getWorldTransform() * a.offsetInverse;
         Transform& t = b.transform();
         t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         a.version = t.version();

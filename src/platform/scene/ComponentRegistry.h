@@ -30,7 +30,11 @@ public:
         T::describe(*table);
         ComponentType type;
         type.name = name;
-        type.create = [] { return std::make_unique<T>(); };
+        type.create = [] {
+            auto c = std::make_unique<T>();
+            c->template takeStepHooksOf<T>();
+            return c;
+        };
         type.apply = [table](Component& c, const Json& j, LoadContext& ctx, const std::string& w) {
             table->apply(static_cast<T&>(c), j, ctx, w, {"type"});
         };

@@ -27,8 +27,11 @@ class Recorder : public platform::Component {
 public:
     std::string tag;
     bool failCreate = false;
+    bool failSteps = false;
     static void describe(FieldTable<Recorder>& t) {
-        t.field("tag", &Recorder::tag).field("failCreate", &Recorder::failCreate);
+        t.field("tag", &Recorder::tag)
+            .field("failCreate", &Recorder::failCreate)
+            .field("failSteps", &Recorder::failSteps);
     }
     void onCreate() override {
         note("create");
@@ -38,12 +41,17 @@ public:
     void onEnable() override { note("enable"); }
     void onDisable() override { note("disable"); }
     void onStart() override { note("start"); }
-    void onUpdate() override { note("update"); }
-    void onPhysicsStep() override { note("physics"); }
+    void onUpdate() override { step("update"); }
+    void onPhysicsStep() override { step("physics"); }
     void onDestroy() override { note("destroy"); }
 
 private:
     void note(const char* hook) { journal().push_back(tag + ":" + hook); }
+    void step(const char* hook) {
+        note(hook);
+        if (failSteps)
+            throw platform::Error(tag + " failed in " + hook);
+    }
 };
 
 // A recorder that, on its turn in the frame, runs one action and then asks for the scene's
@@ -139,6 +147,27 @@ TEST_F(LifecycleTest, FailedCreationIsLoggedAndOthersCarryOn) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "good:update"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "bad:update"), lines.end())
         << "the behaviour is kept";
+}
+
+TEST_F(LifecycleTest, AThrowingStepIsLoggedAndTheWalkGoesOnWithTheNextComponent) {
+    platform::LogCapture log;
+    world.load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "tag": "a"},
+        {"type": "Recorder", "tag": "bad", "failSteps": true}]},
+        {"name": "B", "components": [{"type": "Recorder", "tag": "b", "failSteps": true},
+        {"type": "Recorder", "tag": "c"}]}]})");
+    world.step(1, platform::Time::kFixedStep);
+    take();
+    for (int frame = 0; frame < 2; ++frame) {
+        world.step(1, platform::Time::kFixedStep);
+        const Lines lines = take();
+        EXPECT_EQ(lines, (Lines{"a:physics", "bad:physics", "b:physics", "c:physics", "a:update",
+                                "bad:update", "b:update", "c:update"}))
+            << "frame " << frame;
+    }
+    EXPECT_TRUE(
+        log.contains(platform::LogLevel::Error, "bad failed in physics (in physics step of 'A')"));
+    EXPECT_TRUE(
+        log.contains(platform::LogLevel::Error, "b failed in update (in frame step of 'B')"));
 }
 
 TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
