@@ -93,10 +93,7 @@ public:
         heading_ = transform().rotation();
     }
     void onPhysicsStep() override {
-        // About the centre of mass, as the bare side does.
-        const glm::vec3 centre = body_->worldCenterOfMass();
-        transform().setPositionAndRotation(centre - heading_ * glm::vec3(0, kCentreHeight, 0),
-                                           heading_);
+        body_->setRotationAboutCentreOfMass(heading_);
         const glm::vec3 forward = transform().forward();
         body_->addForce(forward * pushTowardsTarget(glm::dot(body_->velocity(), forward)));
         const glm::vec3 p = transform().position();

@@ -118,7 +118,9 @@ void Engine::engineCore() {
                 rb->addForce(forward * enginePower * kForceScale * gravityFactor *
                              engine().time().fixedDeltaTime());
             }
-            rb->setRotation(StartRotation);
+            // About the centre of mass: about the origin, at ground level, a slightly rolled
+            // vehicle would be moved sideways out of its lane.
+            rb->setRotationAboutCentreOfMass(StartRotation);
         }
         const glm::vec3 p = transform().position();
         if (glm::dot(forward, position.getPointOfScore() - p) < 0.0f && !addScore) {

@@ -56,8 +56,10 @@ TEST_F(EngineTest, PastTheLaneEndTheVehicleIsDisabledAndFreeInItsPool) {
     world.loadLevel();
     Vehicle::Engine& car = world.spawn(lane({10, 0, 0}, {30, 0, 0}));
     float furthest = 0.0f;
+    // The centre of mass runs the lane: the heading is held about it, while the origin rocks a
+    // little round it between steps.
     ASSERT_TRUE(world.stepUntil([&] {
-        furthest = std::max(furthest, car.transform().position().x);
+        furthest = std::max(furthest, car.rb->worldCenterOfMass().x);
         return !car.object().activeInHierarchy();
     }));
     EXPECT_GT(furthest, 30.0f);
@@ -96,8 +98,9 @@ TEST_F(EngineTest, WithoutALaneRecordTheWorldOriginIsBothScoringPointAndEnd) {
     world.loadLevel();
     platform::Object* copy = world.pool->spawn({0, 0, -20}, glm::quat(1, 0, 0, 0));
     float furthest = -20.0f;
+    const auto* body = copy->getComponent<platform::RigidBody>();
     ASSERT_TRUE(world.stepUntil([&] {
-        furthest = std::max(furthest, copy->transform().position().z);
+        furthest = std::max(furthest, body->worldCenterOfMass().z);
         return !copy->activeInHierarchy();
     }));
     EXPECT_GT(furthest, 0.0f);
@@ -252,6 +255,23 @@ TEST_F(EngineTest, HoldsItsHeadingAndStaysInLaneWhileRunning) {
     world.step(30);
     EXPECT_LT(glm::length(car.transform().forward() - glm::vec3(0, 0, 1)), 0.1f);
     EXPECT_NEAR(car.transform().position().x, 5.0f, 0.1f);
+}
+
+TEST_F(EngineTest, KeepsItsLockedSidewaysPositionWithinAMillimetreOverATrip) {
+    world.loadLevel();
+    Vehicle::Engine& car = world.spawn(lane({5, 0, 0}, {5, 0, 200}));
+    float drift = 0.0f;
+    ASSERT_TRUE(world.stepUntil(
+        [&] {
+            if (!car.object().activeInHierarchy())
+                return true;
+            // A rolling spin, as a knock from the side gives, is undone at every step.
+            car.rb->setAngularVelocity({0, 0, 0.5f});
+            drift = std::max(drift, std::abs(car.rb->worldCenterOfMass().x - 5.0f));
+            return false;
+        },
+        3000));
+    EXPECT_LT(drift, 0.001f);
 }
 
 TEST_F(EngineTest, WithoutAGameControllerCreationFailsWithItsMessageAndTheVehicleStaysPut) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsActor.h"
@@ -150,6 +151,17 @@ glm::quat RigidBody::rotation() const {
 }
 void RigidBody::setRotation(const glm::quat& q) {
     transform().setRotation(q);
+}
+
+void RigidBody::setRotationAboutCentreOfMass(const glm::quat& q) {
+    if (!actor_) {
+        transform().setRotation(q);
+        return;
+    }
+    Transform& t = transform();
+    const glm::vec3 centre = toGlm(actor_->offset.getOrigin());
+    const glm::quat turned = glm::normalize(q);
+    t.setPositionAndRotation(t.position() + t.rotation() * centre - turned * centre, turned);
 }
 
 glm::vec3 RigidBody::worldCenterOfMass() const {

@@ -81,7 +81,11 @@ public:
     glm::vec3 position() const;
     void setPosition(const glm::vec3& position);
     glm::quat rotation() const;
+    // Turns the object about its origin, which moves the centre of mass when it lies off it.
     void setRotation(const glm::quat& rotation);
+    // Turns the body about its centre of mass, which stays where it is (frozen axes included);
+    // the object's origin moves round it. Before the body is in the world, as setRotation.
+    void setRotationAboutCentreOfMass(const glm::quat& rotation);
     glm::vec3 worldCenterOfMass() const;
 
     // Forces act during the next physics step only (newtons): call each step to keep pushing.

@@ -80,6 +80,47 @@ TEST_F(RigidBodyTest, FreezeHoldsWorldXAndYawWhileAnOffCentreForcePushesDiagonal
     }
 }
 
+// Drives its body along +Z up to 10 m/s with a force that also rolls and pitches it, then turns
+// it back to its starting rotation about its centre of mass, as a vehicle holds its heading.
+class HeadingHolder : public platform::Component {
+public:
+    static void describe(platform::FieldTable<HeadingHolder>&) {}
+    void onCreate() override { heading_ = transform().rotation(); }
+    void onPhysicsStep() override {
+        auto* rb = object().getComponent<RigidBody>();
+        if (rb->velocity().z < 10.0f)
+            rb->addForceAtPosition({6, 0, 20}, rb->worldCenterOfMass() + glm::vec3(0, 0.5f, 0));
+        rb->setRotationAboutCentreOfMass(heading_);
+        heldX = transform().position().x;
+    }
+    float heldX = 0.0f;
+
+private:
+    glm::quat heading_{1, 0, 0, 0};
+};
+
+TEST_F(RigidBodyTest, TurningAboutTheCentreOfMassKeepsAFrozenAxisOverATrip) {
+    world.registry().add<HeadingHolder>("HeadingHolder");
+    // The centre of mass 0.75 above the object's origin, which sits on the ground.
+    load(std::string(kGround) + R"(, {"name": "Car", "transform": {"position": [3, 0, -45]},
+        "components": [{"type": "RigidBody", "freezePositionX": true, "freezeRotationY": true},
+            {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [1.9, 1.5, 4.2]},
+            {"type": "HeadingHolder"}]})");
+    const auto& holder = *object("Car").getComponent<HeadingHolder>();
+    float drift = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+        steps(1);
+        drift = std::max({drift, std::abs(holder.heldX - 3.0f),
+                          std::abs(body("Car").worldCenterOfMass().x - 3.0f)});
+    }
+    EXPECT_GT(object("Car").transform().position().z, 0.0f);
+    EXPECT_LT(drift, 0.001f);
+    const platform::Transform& t = object("Car").transform();
+    EXPECT_NEAR(glm::length(t.position() + t.rotation() * glm::vec3(0, 0.75f, 0) -
+                            body("Car").worldCenterOfMass()),
+                0.0f, 1e-4f);
+}
+
 TEST_F(RigidBodyTest, ExplosionPushesFromTheLoweredCentreAndFadesToNothingAtTheRadius) {
     struct Case {
         glm::vec3 ball; // a ball of radius 0.5 and mass 1
