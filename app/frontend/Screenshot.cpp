@@ -1,5 +1,10 @@
 #include "frontend/Screenshot.h"
 
+#include <string_view>
+
+#include "platform/core/Error.h"
+#include "platform/core/OutputFile.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -12,8 +17,22 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
         error = path + ": the picture has no pixels to write";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = path + ": cannot write the PNG file (does the folder exist and is it writable?)";
+    // Encoded in memory and written whole, so a failed write is seen and leaves no partial file.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = path + ": the picture cannot be encoded as PNG";
+        return false;
+    }
+    try {
+        platform::OutputFile file(path);
+        file.write(png);
+        file.commit();
+    } catch (const platform::Error& e) {
+        error = e.what();
         return false;
     }
     return true;

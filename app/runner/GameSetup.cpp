@@ -46,7 +46,7 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     settings.seed = options.seed;
     // A replay never touches the player's store: it runs on a temporary one.
     if (options.replayFile.empty())
-        settings.prefsPath = platform::defaultDataDirectory(options.dataDir) + "/tapstop.sqlite";
+        settings.prefsPath = preferencesFile(options);
     settings.soundBackend = std::move(sound);
     settings.screenWidth = options.width;
     settings.screenHeight = options.height;
@@ -60,6 +60,10 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     engine->services().setAttribution(
         std::make_unique<platform::AttributionClient>(engine->prefs()));
     return engine;
+}
+
+std::string preferencesFile(const Options& options) {
+    return platform::defaultDataDirectory(options.dataDir) + "/tapstop.sqlite";
 }
 
 std::string startScene(platform::Engine& engine, const Options& options) {

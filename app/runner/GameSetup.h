@@ -17,6 +17,8 @@ struct Options;
 // components and scenes registered and the local outside services in place.
 std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platform::RealClock* clock,
                                                  std::unique_ptr<platform::SoundBackend> sound);
+// The preferences store of a run: tapstop.sqlite in --data-dir or the user's data folder.
+std::string preferencesFile(const Options& options);
 // The scene a run starts in: the one asked for, else the main menu, else the first level.
 std::string startScene(platform::Engine& engine, const Options& options);
 

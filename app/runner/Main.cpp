@@ -15,25 +15,146 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/prefs/Preferences.h"
+#include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneManager.h"
 #include "runner/CrashReplayHost.h"
 #include "runner/GameSetup.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/Options.h"
+#include "runner/OutputCheck.h"
 #include "runner/ReplayFile.h"
 #include "runner/ReplayPlayer.h"
 #include "runner/ReplayPrefs.h"
 #include "runner/ReplayRecorder.h"
 #include "runner/RunRecorder.h"
+#include "runner/TapScript.h"
 #include "runner/TouchFeeder.h"
 
 namespace tapstop {
 
 namespace {
-int fail(const std::string& message) {
+constexpr int kRunFailed = 1;
+constexpr int kBadInput = 2;
+
+int fail(const std::string& message, int status = kBadInput) {
     std::cerr << "tapstop: " << message << '\n';
-    return 2;
+    return status;
+}
+
+nlohmann::json report(platform::Engine& engine, const Options& options, const std::string& scene,
+                      long frames, const RunRecorder& recorder) {
+    nlohmann::json report = {{"scene", scene},
+                             {"activeScene", engine.scene().name()},
+                             {"frames", frames},
+                             {"seconds", engine.time().realtimeSinceStartup()},
+                             {"seed", options.seed}};
+    const nlohmann::json summary = recorder.summary();
+    for (auto it = summary.begin(); it != summary.end(); ++it)
+        report[it.key()] = it.value();
+    // The run's own state wins over what the events said, when the scene has a run.
+    if (platform::Object* o = engine.scene().find("GameController"))
+        if (auto* gc = o->getComponent<GameController>()) {
+            report["score"] = gc->score;
+            report["gameTime"] = gc->gameTime;
+            report["gameOver"] = gc->getGameOverFlag();
+            report["difficulty"] = levelDifficultyName(gc->difficulty);
+            report["best"] = gc->getBestScore();
+            report["newBest"] = gc->isNewBest();
+        }
+    return report;
+}
+
+// Everything a run needs, checked and read before any output is opened.
+int run(Options options, const WindowFrontEnd* window) {
+    const bool headless = options.headless || !window;
+    if (headless && !options.screenshotFile.empty())
+        return fail("--screenshot needs the window (drop --headless)");
+    std::vector<ScriptedTap> taps;
+    platform::SteppedClock steppedClock;
+    platform::WallClock wallClock;
+    std::optional<ReplayFile> replay;
+    std::unique_ptr<platform::Engine> engine;
+    std::string scene;
+    std::unique_ptr<platform::Scene> first;
+    try {
+        if (!options.replayFile.empty()) {
+            replay = ReplayFile::load(options.replayFile);
+            takeReplayOptions(*replay, options);
+            // The engine must first read the time the recorded one read.
+            steppedClock.set(replay->startTime);
+        }
+        if (!options.tapsFile.empty())
+            taps = readTapScript(options.tapsFile);
+        checkOutputs(options, {options.tapsFile, options.replayFile, preferencesFile(options)});
+        // A replay runs on the recorded time, in the window too.
+        const bool stepped = headless || replay;
+        engine = makeGameEngine(
+            options, stepped ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
+            headless ? nullptr : window->makeSound());
+        if (replay && !engine->scenes().has(replay->startScene))
+            throw platform::Error("Replay " + options.replayFile + ": its scene '" +
+                                  replay->startScene + "' is not in this game");
+        if (replay)
+            startFromReplay(*engine, *replay);
+        // Before the first scene is built, so its behaviours see debug mode at their creation.
+        if (options.debug)
+            DebugUnlock::enter(engine->prefs());
+        scene = startScene(*engine, options);
+        checkOutputs(options, {engine->assets().find("scenes/" + scene + ".json")});
+        first = engine->scenes().build(scene);
+    } catch (const platform::Error& e) {
+        return fail(e.what());
+    }
+
+    std::unique_ptr<RunRecorder> recorder;
+    try {
+        recorder = std::make_unique<RunRecorder>(*engine, options.traceFile);
+    } catch (const platform::Error& e) {
+        return fail(e.what());
+    }
+    TouchFeeder feeder(*engine, *recorder, options, std::move(taps));
+    std::unique_ptr<ReplayRecorder> recording;
+    std::unique_ptr<ReplayPlayer> player;
+    if (replay) {
+        player = std::make_unique<ReplayPlayer>(*engine, steppedClock, *replay, recorder.get());
+    } else {
+        recording = std::make_unique<ReplayRecorder>(
+            *engine, options, scene, platform::defaultDataDirectory(options.dataDir) + "/replays");
+        recorder->setEventTap(
+            [r = recording.get()](std::string_view event, const nlohmann::json& data) {
+                r->gameEvent(event, data);
+            });
+    }
+    feeder.setReplay(recording.get(), player.get());
+    // Before the scene, so the game-over dialog knows it can offer the replay.
+    std::unique_ptr<CrashReplayHost> crashReplay;
+    if (!headless && recording)
+        crashReplay = std::make_unique<CrashReplayHost>(*engine, *recording);
+    engine->activateScene(std::move(first));
+    long frames = 0;
+    if (headless) {
+        frames = runHeadless(*engine, steppedClock, options, feeder);
+    } else {
+        const int status = window->run(*engine, options, feeder, crashReplay.get());
+        if (status != 0)
+            return status;
+        frames = static_cast<long>(engine->time().frameCount());
+    }
+    if (recording)
+        recording->finish();
+    try {
+        recorder->finish();
+    } catch (const platform::Error& e) {
+        return fail(e.what(), kRunFailed);
+    }
+    if (options.report) {
+        const nlohmann::json summary = report(*engine, options, scene, frames, *recorder);
+        std::cout << summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << std::endl;
+        if (!std::cout)
+            return fail("the report cannot be written to the standard output", kRunFailed);
+    }
+    return 0;
 }
 } // namespace
 
@@ -43,110 +164,15 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
     auto parsed = parseOptions(args, error);
     if (!parsed)
         return fail(error);
-    Options options = *parsed;
-    if (options.help) {
-        std::cout << usageText();
-        return 0;
+    if (parsed->help) {
+        std::cout << usageText() << std::flush;
+        return std::cout ? 0 : kRunFailed;
     }
-    const bool headless = options.headless || !window;
-    if (headless && !options.screenshotFile.empty())
-        return fail("--screenshot needs the window (drop --headless)");
-
-    platform::SteppedClock steppedClock;
-    platform::WallClock wallClock;
-    std::optional<ReplayFile> replay;
-    if (!options.replayFile.empty()) {
-        try {
-            replay = ReplayFile::load(options.replayFile);
-        } catch (const platform::Error& e) {
-            return fail(e.what());
-        }
-        takeReplayOptions(*replay, options);
-        // The engine must first read the time the recorded one read.
-        steppedClock.set(replay->startTime);
-    }
-    // A replay runs on the recorded time, in the window too.
-    const bool stepped = headless || replay;
-    std::unique_ptr<platform::Engine> engine;
     try {
-        engine = makeGameEngine(
-            options, stepped ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
-            headless ? nullptr : window->makeSound());
-        if (replay && !engine->scenes().has(replay->startScene))
-            throw platform::Error("Replay " + options.replayFile + ": its scene '" +
-                                  replay->startScene + "' is not in this game");
-        if (replay)
-            startFromReplay(*engine, *replay);
+        return run(*parsed, window);
     } catch (const platform::Error& e) {
-        return fail(e.what());
+        return fail(e.what(), kRunFailed);
     }
-
-    // Before the first scene is built, so its behaviours see debug mode at their creation.
-    if (options.debug)
-        DebugUnlock::enter(engine->prefs());
-    const std::string scene = startScene(*engine, options);
-    try {
-        RunRecorder recorder(*engine, options.traceFile);
-        TouchFeeder feeder(*engine, recorder, options);
-        std::unique_ptr<ReplayRecorder> recording;
-        std::unique_ptr<ReplayPlayer> player;
-        if (replay) {
-            player = std::make_unique<ReplayPlayer>(*engine, steppedClock, *replay, &recorder);
-        } else {
-            recording = std::make_unique<ReplayRecorder>(
-                *engine, options, scene,
-                platform::defaultDataDirectory(options.dataDir) + "/replays");
-            recorder.setEventTap(
-                [r = recording.get()](std::string_view event, const nlohmann::json& data) {
-                    r->gameEvent(event, data);
-                });
-        }
-        feeder.setReplay(recording.get(), player.get());
-        // Before the scene, so the game-over dialog knows it can offer the replay.
-        std::unique_ptr<CrashReplayHost> crashReplay;
-        if (!headless && recording)
-            crashReplay = std::make_unique<CrashReplayHost>(*engine, *recording);
-        try {
-            engine->activateScene(engine->scenes().build(scene));
-        } catch (const platform::Error& e) {
-            return fail(e.what());
-        }
-        long frames = 0;
-        if (headless) {
-            frames = runHeadless(*engine, steppedClock, options, feeder);
-        } else {
-            const int status = window->run(*engine, options, feeder, crashReplay.get());
-            if (status != 0)
-                return status;
-            frames = static_cast<long>(engine->time().frameCount());
-        }
-        if (recording)
-            recording->finish();
-        if (options.report) {
-            nlohmann::json report = {{"scene", scene},
-                                     {"activeScene", engine->scene().name()},
-                                     {"frames", frames},
-                                     {"seconds", engine->time().realtimeSinceStartup()},
-                                     {"seed", options.seed}};
-            const nlohmann::json summary = recorder.summary();
-            for (auto it = summary.begin(); it != summary.end(); ++it)
-                report[it.key()] = it.value();
-            // The run's own state wins over what the events said, when the scene has a run.
-            if (platform::Object* o = engine->scene().find("GameController"))
-                if (auto* gc = o->getComponent<GameController>()) {
-                    report["score"] = gc->score;
-                    report["gameTime"] = gc->gameTime;
-                    report["gameOver"] = gc->getGameOverFlag();
-                    report["difficulty"] = levelDifficultyName(gc->difficulty);
-                    report["best"] = gc->getBestScore();
-                    report["newBest"] = gc->isNewBest();
-                }
-            std::cout << report.dump() << std::endl;
-        }
-    } catch (const platform::Error& e) {
-        return fail(e.what());
-    }
-    return 0;
 }
 
 } // namespace tapstop

@@ -23,7 +23,9 @@ struct WindowFrontEnd {
 };
 
 // The whole program: options, engine, first scene, then the window or the headless loop.
-// Exit status 0 on success, 2 for bad options or a scene that cannot be loaded.
+// Exit status 0 on success; 2 for bad options, inputs or outputs found before the run starts (a
+// scene that cannot be loaded, an unreadable tap script, an output that is an input); 1 when an
+// output (trace, report, screenshot) fails to be written during or after the run.
 int runMain(int argc, char** argv, const WindowFrontEnd* window);
 
 } // namespace tapstop

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace tapstop {
 
@@ -36,6 +37,33 @@ bool parseDouble(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e && std::isfinite(out);
 }
+// Scene names end up in JSON (trace, report), which holds UTF-8 only.
+bool validUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t length = c < 0x80           ? 1
+                                   : (c >> 5) == 0x6  ? 2
+                                   : (c >> 4) == 0xE  ? 3
+                                   : (c >> 3) == 0x1E ? 4
+                                                      : 0;
+        if (length == 0 || i + length > s.size())
+            return false;
+        std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next >> 6) != 0x2)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode are not UTF-8 either.
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
 template <class I> bool parseInt(const std::string& s, I& out) {
     const char* b = s.data();
     const char* e = b + s.size();
@@ -57,6 +85,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return false;
             }
             out = args[++i];
+            if (out.empty()) {
+                error = "option " + a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -75,6 +107,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--scene") {
             if (!value(o.scene))
                 return std::nullopt;
+            if (!validUtf8(o.scene)) {
+                error = "option --scene takes a name in UTF-8";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir))
                 return std::nullopt;
@@ -96,6 +132,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             double d = 0;
             if (!parseDouble(v, d) || d < 0) {
                 error = "option " + a + " takes a number of seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            if (d > kMaxSeconds) {
+                error = "option " + a + " takes at most " +
+                        std::to_string(static_cast<int>(kMaxSeconds)) + " seconds, not '" + v + "'";
                 return std::nullopt;
             }
             (a == "--seconds" ? o.seconds : o.screenshotAt) = d;

@@ -7,6 +7,9 @@
 
 namespace tapstop {
 
+// The longest run --seconds and --at accept: a day.
+inline constexpr double kMaxSeconds = 86400.0;
+
 // The command line of `tapstop`.
 struct Options {
     bool help = false;
@@ -30,7 +33,8 @@ struct Options {
     bool debug = false;
 };
 
-// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.
+// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it. Values
+// are never empty, numbers of seconds lie within 0 to kMaxSeconds and a scene name is UTF-8.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 const char* usageText();
 

@@ -8,11 +8,8 @@
 namespace tapstop {
 
 RunRecorder::RunRecorder(platform::Engine& engine, const std::string& traceFile) : engine_(engine) {
-    if (!traceFile.empty()) {
-        trace_.open(traceFile, std::ios::out | std::ios::trunc);
-        if (!trace_)
-            throw platform::Error(traceFile + ": cannot be written");
-    }
+    if (!traceFile.empty())
+        trace_ = std::make_unique<platform::OutputFile>(traceFile);
     previousListener_ = GameEvents::setListener(
         engine_, [this](std::string_view ev, const nlohmann::json& data) { record(ev, data); });
     sceneSubscription_ = engine_.sceneLoaded().subscribe([this](platform::Scene& scene) {
@@ -40,14 +37,22 @@ void RunRecorder::record(std::string_view event, const nlohmann::json& data) {
         gameOver_ = true;
         gameTime_ = data.value("gameTime", gameTime_);
     } else if (event == "scene") {
-        // A new scene starts a new run.
-        score_ = 0;
-        gameOver_ = false;
-        gameTime_ = 0.0;
+        startRun();
     }
     write(event, data, engine_.time().realtimeSinceStartup(), engine_.time().frameCount());
     if (tap_)
         tap_(event, data);
+}
+
+void RunRecorder::startRun() {
+    ++runs_;
+    spawned_ = 0;
+    crashes_ = 0;
+    score_ = 0;
+    gameOver_ = false;
+    gameTime_ = 0.0;
+    difficulty_.clear();
+    unlocked_.clear();
 }
 
 void RunRecorder::recordForNextFrame(std::string_view event, const nlohmann::json& data) {
@@ -56,19 +61,24 @@ void RunRecorder::recordForNextFrame(std::string_view event, const nlohmann::jso
 
 void RunRecorder::write(std::string_view event, const nlohmann::json& data, double t,
                         std::int64_t frame) {
-    if (!trace_.is_open())
+    if (!trace_ || !trace_->ok())
         return;
     nlohmann::json line = {{"t", t}, {"frame", frame}, {"ev", event}};
     for (auto it = data.begin(); it != data.end(); ++it)
         line[it.key()] = it.value();
-    trace_ << line.dump() << '\n';
-    trace_.flush();
+    // Names from outside (files, objects) may not be UTF-8: written with replacement characters.
+    trace_->write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+}
+
+void RunRecorder::finish() {
+    if (trace_)
+        trace_->commit();
 }
 
 nlohmann::json RunRecorder::summary() const {
-    return {{"score", score_},      {"gameOver", gameOver_}, {"gameTime", gameTime_},
-            {"spawned", spawned_},  {"crashes", crashes_},   {"difficulty", difficulty_},
-            {"unlocked", unlocked_}};
+    return {{"score", score_},       {"gameOver", gameOver_}, {"gameTime", gameTime_},
+            {"spawned", spawned_},   {"crashes", crashes_},   {"difficulty", difficulty_},
+            {"unlocked", unlocked_}, {"runs", runs_}};
 }
 
 } // namespace tapstop

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/EventTrace.h"
+#include "platform/core/OutputFile.h"
 
 namespace platform {
 class Engine;
@@ -19,11 +20,13 @@ class Scene;
 
 namespace tapstop {
 
-// Listens to the game's events for one run: writes them as JSON lines (with the real time `t`
-// and the frame number) when a trace file is given, and sums them up for the report.
+// Listens to the game's events: writes them as JSON lines (with the real time `t` and the frame
+// number) when a trace file is given, and sums up the run in progress for the report (each scene
+// load starts a new run). The trace is written beside its file and takes the file's name only at
+// finish(), so a run that fails leaves an old trace untouched.
 class RunRecorder {
 public:
-    // Raises platform::Error when the trace file cannot be written.
+    // Raises platform::Error when the trace file cannot be made.
     RunRecorder(platform::Engine& engine, const std::string& traceFile);
     ~RunRecorder();
     RunRecorder(const RunRecorder&) = delete;
@@ -33,21 +36,25 @@ public:
     // For what the runner does between frames (a touch it begins): stamped with the frame about to
     // run, in which the game sees it.
     void recordForNextFrame(std::string_view event, const nlohmann::json& data);
-    // The game's part of the report: score, gameOver, gameTime, spawned, crashes, difficulty,
-    // unlocked.
+    // The game's part of the report, for the run in progress: score, gameOver, gameTime,
+    // spawned, crashes, difficulty, unlocked; and runs, the count of runs so far.
     nlohmann::json summary() const;
     // Also gives every game event to `tap` (the replay recorder), after recording it.
     void setEventTap(std::function<void(std::string_view, const nlohmann::json&)> tap) {
         tap_ = std::move(tap);
     }
+    // Completes the trace file; raises platform::Error naming it when any of it failed to write.
+    void finish();
 
 private:
+    void startRun();
     void write(std::string_view event, const nlohmann::json& data, double t, std::int64_t frame);
 
     platform::Engine& engine_;
     platform::EventTrace::Listener previousListener_;
-    std::ofstream trace_;
+    std::unique_ptr<platform::OutputFile> trace_;
     platform::SubscriptionId sceneSubscription_ = 0;
+    int runs_ = 0;
     int spawned_ = 0;
     int crashes_ = 0;
     int score_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/core/Error.h"
 
@@ -37,12 +38,20 @@ std::vector<ScriptedTap> parseTapScript(const std::string& text, const std::stri
 }
 
 std::vector<ScriptedTap> readTapScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
+    // Looked at before opening: a device or a pipe could be read for ever.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
         throw platform::Error(path + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parseTapScript(buffer.str(), path);
+    if (!S_ISREG(info.st_mode))
+        throw platform::Error(path + ": not a regular file");
+    if (static_cast<std::size_t>(info.st_size) > kMaxTapScriptBytes)
+        throw platform::Error(path + ": larger than " + std::to_string(kMaxTapScriptBytes >> 20) +
+                              " MiB, the most a tap script may hold");
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw platform::Error(path + ": cannot be read");
+    return parseTapScript(text, path);
 }
 
 } // namespace tapstop

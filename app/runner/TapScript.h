@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@ struct ScriptedTap {
     glm::vec2 position;
 };
 
-// Raises platform::Error naming the file and line for a malformed line or an unreadable file.
+// The largest tap script read: tens of thousands of taps, far more than a run can use.
+inline constexpr std::size_t kMaxTapScriptBytes = 1u << 20;
+
+// Raises platform::Error naming the file (and line) for a malformed line, an unreadable file,
+// one that is not a regular file, or one larger than kMaxTapScriptBytes.
 std::vector<ScriptedTap> readTapScript(const std::string& path);
 std::vector<ScriptedTap> parseTapScript(const std::string& text, const std::string& name);
 

@@ -10,10 +10,9 @@
 
 namespace tapstop {
 
-TouchFeeder::TouchFeeder(platform::Engine& engine, RunRecorder& recorder, const Options& options)
-    : engine_(engine), recorder_(recorder) {
-    if (!options.tapsFile.empty())
-        taps_ = readTapScript(options.tapsFile);
+TouchFeeder::TouchFeeder(platform::Engine& engine, RunRecorder& recorder, const Options& options,
+                         std::vector<ScriptedTap> taps)
+    : engine_(engine), recorder_(recorder), taps_(std::move(taps)) {
     if (options.autoplay)
         autoplayer_ = makeAutoplayer();
 }

@@ -21,8 +21,9 @@ class ReplayRecorder;
 // is due and ends in the next one. Used by the headless runner and the window alike.
 class TouchFeeder {
 public:
-    // Raises platform::Error for a bad tap script.
-    TouchFeeder(platform::Engine& engine, RunRecorder& recorder, const Options& options);
+    // Plays the scripted taps (read beforehand, see readTapScript) and the autoplayer if asked.
+    TouchFeeder(platform::Engine& engine, RunRecorder& recorder, const Options& options,
+                std::vector<ScriptedTap> taps = {});
     ~TouchFeeder();
     // Call after the clock advanced and before the frame runs.
     void beforeFrame();

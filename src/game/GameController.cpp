@@ -5,6 +5,7 @@
 #include "game/BestScore.h"
 #include "game/GameEvents.h"
 #include "game/PrefKeys.h"
+#include "game/PreferenceWrite.h"
 #include "levels/LevelController.h"
 #include "levels/LevelsInfo.h"
 #include "platform/audio/SoundManager.h"
@@ -91,11 +92,12 @@ void GameController::onCreate() {
 
     platform::Preferences& prefs = engine().prefs();
     if (!prefs.hasKey(PrefKeys::kMusicVolume))
-        prefs.setFloat(PrefKeys::kMusicVolume, musicVolume);
+        writePreference(prefs, PrefKeys::kMusicVolume, musicVolume);
     if (!prefs.hasKey(PrefKeys::kSoundVolume))
-        prefs.setFloat(PrefKeys::kSoundVolume, soundVolume);
-    setSoundVolume(prefs.getFloat(PrefKeys::kSoundVolume));
-    setMusicVolume(prefs.getFloat(PrefKeys::kMusicVolume));
+        writePreference(prefs, PrefKeys::kSoundVolume, soundVolume);
+    // A store that took no first value still plays at the defaults.
+    setSoundVolume(prefs.getFloat(PrefKeys::kSoundVolume, soundVolume));
+    setMusicVolume(prefs.getFloat(PrefKeys::kMusicVolume, musicVolume));
 }
 
 void GameController::createPools() {
@@ -163,9 +165,10 @@ void GameController::updateScore(int increase) {
     if (score != before && GameEvents::listening(engine()))
         GameEvents::emit(engine(), "score", {{"score", score}});
 
+    // An unlock whose store write failed leaves the level locked: the next score change retries.
     if (nextLevel && nextLevel->Lock && score >= nextLevel->ReachScoreToUnlock) {
         LC->UnlockLevel(nextLevel->Name);
-        if (GUIC)
+        if (!nextLevel->Lock && GUIC)
             GUIC->ShowNotification(kUnlockMessage);
     }
 }
@@ -264,12 +267,12 @@ void GameController::ShowLeaderboard() {
 
 void GameController::setMusicVolume(float volume) {
     engine().sound().setGlobalMusicVolume(volume);
-    engine().prefs().setFloat(PrefKeys::kMusicVolume, volume);
     musicVolume = volume;
+    writePreference(engine().prefs(), PrefKeys::kMusicVolume, volume);
 }
 
 void GameController::setSoundVolume(float volume) {
     engine().sound().setGlobalSoundsVolume(volume);
-    engine().prefs().setFloat(PrefKeys::kSoundVolume, volume);
     soundVolume = volume;
+    writePreference(engine().prefs(), PrefKeys::kSoundVolume, volume);
 }

@@ -9,6 +9,7 @@
 #include "game/GameController.h"
 #include "game/GameEvents.h"
 #include "game/PrefKeys.h"
+#include "game/PreferenceWrite.h"
 #include "levels/LaneDrawing.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
@@ -113,7 +114,7 @@ void LevelController::onCreate() {
         if (prefs.hasKey(key))
             info.Lock = prefs.getInt(key) == 1;
         else
-            prefs.setInt(key, info.Lock ? 1 : 0);
+            writePreference(prefs, key, info.Lock ? 1 : 0);
     }
 
     ActiveWaveOption.clear();
@@ -188,9 +189,11 @@ void LevelController::UnlockAllLevels() {
 }
 
 void LevelController::unlock(LevelsInfo& info) {
+    // Stored first: a level opens in play only once the store keeps it open.
+    if (!writePreference(engine().prefs(), PrefKeys::levelLockKey(info.Name), 0))
+        return;
     const bool wasLocked = info.Lock;
     info.Lock = false;
-    engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
     if (wasLocked)
         GameEvents::emit(engine(), "unlock", {{"level", info.Name}});
 }

@@ -73,7 +73,8 @@ public:
     void DrawLanes() const;
 
 private:
-    // Opens one catalogue entry, stores its lock as 0 and tells when it was locked.
+    // Stores the entry's lock as 0, then opens it and tells when it was locked; a failed write
+    // (logged) changes nothing.
     void unlock(LevelsInfo& info);
     void RunJobs();
     void NewJob();

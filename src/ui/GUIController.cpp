@@ -5,6 +5,7 @@
 #include "game/GameController.h"
 #include "game/GameEvents.h"
 #include "game/PrefKeys.h"
+#include "game/PreferenceWrite.h"
 #include "levels/LevelController.h"
 #include "platform/ads/Advertisement.h"
 #include "platform/anim/Animator.h"
@@ -166,7 +167,7 @@ void GUIController::restoreQuality() {
     const int current = engine().time().qualityLevel();
     if (const int entry = qualityEntry(current); entry >= 0 && dropdown)
         dropdown->setValue(entry);
-    prefs.setInt(PrefKeys::kCustomQualityLevel, current);
+    writePreference(prefs, PrefKeys::kCustomQualityLevel, current);
 }
 
 void GUIController::startAdvertisement() {
@@ -206,7 +207,7 @@ void GUIController::onStart() {
             continue;
         if (prefs.getInt(h.key, 0) == 0) {
             // Stored before it opens, so leaving during the wait never shows it again.
-            prefs.setInt(h.key, 1);
+            writePreference(prefs, h.key, 1);
             startRoutine((this->*h.show)());
         }
         break;
@@ -288,7 +289,7 @@ void GUIController::ChangeQualitySettings(int quality_index) {
         return;
     const int level = kQualityLevels[quality_index];
     engine().time().setQualityLevel(level);
-    engine().prefs().setInt(PrefKeys::kCustomQualityLevel, level);
+    writePreference(engine().prefs(), PrefKeys::kCustomQualityLevel, level);
 }
 
 void GUIController::ResetScene() {

@@ -12,19 +12,20 @@
 namespace platform {
 
 void ParticleSystem::describe(FieldTable<ParticleSystem>& t) {
-    t.field("emissionRate", &ParticleSystem::emissionRate)
-        .field("lifetime", &ParticleSystem::lifetime)
+    // Ranges far beyond any effect, which keep a bad file from asking for millions of particles.
+    t.field("emissionRate", &ParticleSystem::emissionRate, kEmissionRateRange)
+        .field("lifetime", &ParticleSystem::lifetime, kLifetimeRange)
         .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("spread", &ParticleSystem::spread)
+        .field("spread", &ParticleSystem::spread, kSpreadRange)
         .field("startSize", &ParticleSystem::startSize)
         .field("endSize", &ParticleSystem::endSize)
         .field("startColor", &ParticleSystem::startColor)
         .field("endColor", &ParticleSystem::endColor)
         .field("gravity", &ParticleSystem::gravity)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles, kMaxParticlesRange)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("loop", &ParticleSystem::loop)
-        .field("duration", &ParticleSystem::duration);
+        .field("duration", &ParticleSystem::duration, kDurationRange);
     t.method("Play", &ParticleSystem::play).method("Stop", &ParticleSystem::stop);
 }
 

@@ -38,6 +38,13 @@ public:
     bool loop = true;
     float duration = 1.0f; // seconds of one emission cycle
 
+    // What scene data may ask for.
+    static constexpr FieldRange<float> kEmissionRateRange{0.0f, 1000.0f};
+    static constexpr FieldRange<int> kMaxParticlesRange{0, 1000};
+    static constexpr FieldRange<float> kLifetimeRange{0.0f, 60.0f};
+    static constexpr FieldRange<float> kDurationRange{0.0f, 3600.0f};
+    static constexpr FieldRange<float> kSpreadRange{0.0f, 180.0f};
+
     static void describe(FieldTable<ParticleSystem>& t);
 
     // Starts a new emission cycle; particles already alive keep going.

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/Error.h"
+#include "platform/scene/JsonReader.h"
 
 namespace platform {
 
@@ -25,16 +25,7 @@ std::string AssetLibrary::find(const std::string& relative) const {
 }
 
 nlohmann::json AssetLibrary::readJson(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(path + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw Error(path + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
+    return JsonReader::readFile(path);
 }
 
 nlohmann::json AssetLibrary::config(const std::string& name) const {
@@ -57,8 +48,8 @@ nlohmann::json AssetLibrary::config(const std::string& name) const {
 
 static bool validAssetName(const std::string& name) {
     // Names come from data files: keep them inside the asset folders.
-    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos)
+    if (name.empty() || name.find("..") != std::string::npos ||
+        name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
         return false;
     return true;
 }
@@ -87,7 +78,8 @@ void AssetLibrary::addPrefab(const std::string& name, nlohmann::json root) {
 double AssetLibrary::wavLength(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
         throw Error(path + ": not a WAV file");
     std::uint32_t byteRate = 0;
     while (in) {

@@ -25,7 +25,8 @@ public:
     // A configuration file config/<name> beside any asset root (config/services.json), parsed
     // once and then kept; raises Error when missing or malformed.
     nlohmann::json config(const std::string& name) const;
-    // Reads and parses a JSON file; raises Error naming the file and the position of a syntax error.
+    // Reads and parses a JSON file within JsonReader's limits; raises Error naming the file, the
+    // JSON path and the problem.
     static nlohmann::json readJson(const std::string& path);
 
     // The template assets/templates/<name>.json; raises Error when missing or malformed.

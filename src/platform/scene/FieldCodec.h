@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +24,14 @@
 #include "platform/scene/EventBinding.h"
 #include "platform/scene/FieldTable.h"
 #include "platform/scene/LoadContext.h"
+
+// How scene data becomes component fields: one FieldCodec per value type.
+//
+// The rule every codec keeps: a reference to another object or component is stored as a pointer
+// to the field it will fill, and filled once the whole scene (or template copy) is built, before
+// any creation step. Those pointers reach into components (which never move) and into the
+// vectors the codecs filled, so a vector filled here is never resized again while the load runs.
+// Debug builds check it when the references are resolved.
 
 namespace platform {
 
@@ -42,29 +53,87 @@ template <class T> struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std:
 
 inline const char* typeWord(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "an unknown value";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "an unknown value";
     }
 }
-[[noreturn]] inline void wrongType(const Json& j, LoadContext& ctx, const std::string& w, const char* expected) {
+[[noreturn]] inline void wrongType(const Json& j, LoadContext& ctx, const std::string& w,
+                                   const char* expected) {
     ctx.fail(w, std::string("expected ") + expected + ", found " + typeWord(j));
 }
+template <class V> std::string numberText(V v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+[[noreturn]] inline void outOfRange(const Json& j, LoadContext& ctx, const std::string& w,
+                                    const std::string& range) {
+    ctx.fail(w, "value " + j.dump() + " is outside " + range);
+}
+
+// A number that fits F: a double beyond float's range would be undefined to convert.
+template <class F> F readFloat(const Json& j, LoadContext& ctx, const std::string& w) {
+    if (!j.is_number())
+        wrongType(j, ctx, w, "a number");
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<F>::max())))
+        outOfRange(j, ctx, w,
+                   "the range of a number (" + numberText(std::numeric_limits<F>::max()) +
+                       " at most)");
+    return static_cast<F>(d);
+}
+
+// A whole number that fits I: neither wrapped (64-bit integers) nor converted out of range.
+template <class I> I readInteger(const Json& j, LoadContext& ctx, const std::string& w) {
+    using Limits = std::numeric_limits<I>;
+    const std::string range =
+        "the range " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max());
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(Limits::max()))
+            outOfRange(j, ctx, w, range);
+        return static_cast<I>(j.get<std::uint64_t>());
+    }
+    if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < static_cast<std::int64_t>(Limits::min()) ||
+            (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(Limits::max())))
+            outOfRange(j, ctx, w, range);
+        return static_cast<I>(v);
+    }
+    if (!j.is_number_float() || std::floor(j.get<double>()) != j.get<double>())
+        wrongType(j, ctx, w, "an integer");
+    // Bounds as exact powers of two: max() itself may not be a double.
+    const double d = j.get<double>();
+    const double top = std::ldexp(1.0, Limits::digits);
+    if (!(d >= static_cast<double>(Limits::min()) && d < top))
+        outOfRange(j, ctx, w, range);
+    return static_cast<I>(d);
+}
+
 template <int N> glm::vec<N, float> readVec(const Json& j, LoadContext& ctx, const std::string& w) {
     if (!j.is_array() || j.size() != N)
-        wrongType(j, ctx, w, N == 2 ? "an array of 2 numbers" : N == 3 ? "an array of 3 numbers" : "an array of 4 numbers");
+        wrongType(j, ctx, w,
+                  N == 2   ? "an array of 2 numbers"
+                  : N == 3 ? "an array of 3 numbers"
+                           : "an array of 4 numbers");
     glm::vec<N, float> v;
-    for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number())
-            wrongType(j[i], ctx, w + "/" + std::to_string(i), "a number");
-        v[i] = j[i].get<float>();
-    }
+    for (int i = 0; i < N; ++i)
+        v[i] = readFloat<float>(j[i], ctx, w + "/" + std::to_string(i));
     return v;
 }
 
@@ -90,20 +159,13 @@ template <> struct FieldCodec<bool> {
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static void read(const Json& j, I& out, LoadContext& ctx, const std::string& w) {
-        if (j.is_number_integer())
-            out = j.get<I>();
-        else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())
-            out = static_cast<I>(j.get<double>());
-        else
-            detail::wrongType(j, ctx, w, "an integer");
+        out = detail::readInteger<I>(j, ctx, w);
     }
 };
 
 template <class F> struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void read(const Json& j, F& out, LoadContext& ctx, const std::string& w) {
-        if (!j.is_number())
-            detail::wrongType(j, ctx, w, "a number");
-        out = j.get<F>();
+        out = detail::readFloat<F>(j, ctx, w);
     }
 };
 
@@ -152,7 +214,8 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             std::string names;
             for (const auto& e : EnumNames<E>::entries)
                 names += (names.empty() ? "" : ", ") + std::string(e.first);
-            ctx.fail(w, "unknown value \"" + j.get<std::string>() + "\" (expected one of " + names + ")");
+            ctx.fail(w, "unknown value \"" + j.get<std::string>() + "\" (expected one of " + names +
+                            ")");
         }
         if (j.is_number_integer()) {
             for (const auto& e : EnumNames<E>::entries)
@@ -172,7 +235,7 @@ template <class V> struct FieldCodec<std::vector<V>> {
             detail::wrongType(j, ctx, w, "an array");
         out.clear();
         out.resize(j.size());
-        // Pointers into `out` stay valid for deferred references: it is not resized again.
+        ctx.pin(out);
         for (std::size_t i = 0; i < j.size(); ++i)
             FieldCodec<V>::read(j[i], out[i], ctx, w + "/" + std::to_string(i));
     }
@@ -249,9 +312,9 @@ template <> struct FieldCodec<EventArg> {
         if (j.is_boolean())
             out = j.get<bool>();
         else if (j.is_number_integer())
-            out = j.get<int>();
+            out = detail::readInteger<int>(j, ctx, w);
         else if (j.is_number())
-            out = j.get<float>();
+            out = detail::readFloat<float>(j, ctx, w);
         else if (j.is_string())
             out = j.get<std::string>();
         else if (j.is_null())
@@ -292,7 +355,8 @@ template <> struct FieldCodec<EventBinding> {
 };
 
 // Records declared with RecordFields<S>::describe(FieldTable<S>&).
-template <class S> struct FieldCodec<S, std::enable_if_t<detail::IsComplete<RecordFields<S>>::value>> {
+template <class S>
+struct FieldCodec<S, std::enable_if_t<detail::IsComplete<RecordFields<S>>::value>> {
     static const FieldTable<S>& table() {
         static const FieldTable<S> t = [] {
             FieldTable<S> f;

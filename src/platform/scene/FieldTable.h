@@ -8,9 +8,19 @@
 #include "platform/scene/EventArg.h"
 #include "platform/scene/LoadContext.h"
 
+// Loading stores pointers to the fields it fills (references to objects and components are
+// resolved once the whole scene is read), so no component moves and no vector filled by the load
+// is resized again until the references are resolved; debug builds check the vectors.
+
 namespace platform {
 
 template <class V, class Enable = void> struct FieldCodec;
+
+// The inclusive range a numeric field accepts from data.
+template <class V> struct FieldRange {
+    V min;
+    V max;
+};
 
 // The data fields of one component or record type, declared once for the loader. Names are
 // the keys in scene files; values go straight into public members.
@@ -20,18 +30,37 @@ public:
     using Invoke = std::function<void(T&, const EventArg&)>;
 
     template <class V> FieldTable& field(const std::string& name, V T::*member) {
-        entries_.push_back({name, [member](T& t, const Json& j, LoadContext& ctx, const std::string& where) {
-                                FieldCodec<V>::read(j, t.*member, ctx, where);
+        entries_.push_back(
+            {name, [member](T& t, const Json& j, LoadContext& ctx, const std::string& where) {
+                 FieldCodec<V>::read(j, t.*member, ctx, where);
+             }});
+        return *this;
+    }
+    // A numeric field that refuses values outside its range, naming the range.
+    template <class V>
+    FieldTable& field(const std::string& name, V T::*member, FieldRange<V> range) {
+        static_assert(std::is_arithmetic_v<V>);
+        entries_.push_back({name, [member, range](T& t, const Json& j, LoadContext& ctx,
+                                                  const std::string& where) {
+                                V v{};
+                                FieldCodec<V>::read(j, v, ctx, where);
+                                if (v < range.min || v > range.max)
+                                    ctx.fail(where, "value " + j.dump() + " is outside " +
+                                                        rangeText(range.min) + " to " +
+                                                        rangeText(range.max));
+                                t.*member = v;
                             }});
         return *this;
     }
     // A field written through a setter instead of a member.
-    template <class V> FieldTable& property(const std::string& name, std::function<void(T&, V)> setter) {
-        entries_.push_back({name, [setter](T& t, const Json& j, LoadContext& ctx, const std::string& where) {
-                                V v{};
-                                FieldCodec<V>::read(j, v, ctx, where);
-                                setter(t, std::move(v));
-                            }});
+    template <class V>
+    FieldTable& property(const std::string& name, std::function<void(T&, V)> setter) {
+        entries_.push_back(
+            {name, [setter](T& t, const Json& j, LoadContext& ctx, const std::string& where) {
+                 V v{};
+                 FieldCodec<V>::read(j, v, ctx, where);
+                 setter(t, std::move(v));
+             }});
         return *this;
     }
     // An operation that widgets may call from data: void() or void(float/int/bool/string).
@@ -95,14 +124,27 @@ public:
     template <class Base> void inherit(const FieldTable<Base>& base) {
         static_assert(std::is_base_of_v<Base, T>);
         for (const auto& e : base.entries_)
-            entries_.push_back({e.name, [apply = e.apply](T& t, const Json& j, LoadContext& ctx,
-                                                          const std::string& w) { apply(t, j, ctx, w); }});
+            entries_.push_back(
+                {e.name, [apply = e.apply](T& t, const Json& j, LoadContext& ctx,
+                                           const std::string& w) { apply(t, j, ctx, w); }});
         for (const auto& m : base.methods_)
             methods_.push_back({m.name, [inv = m.invoke](T& t, const EventArg& a) { inv(t, a); }});
     }
 
 private:
     template <class> friend class FieldTable;
+    template <class V> static std::string rangeText(V v) {
+        if constexpr (std::is_integral_v<V>)
+            return std::to_string(v);
+        else {
+            std::string text = std::to_string(v);
+            // 1000.000000 reads better as 1000
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+            return text;
+        }
+    }
     struct Entry {
         std::string name;
         Apply apply;

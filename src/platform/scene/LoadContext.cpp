@@ -1,5 +1,7 @@
 #include "platform/scene/LoadContext.h"
 
+#include <cassert>
+
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -26,6 +28,11 @@ Object* LoadContext::lookup(const std::string& path, Object* base) const {
 }
 
 void LoadContext::resolve() {
+#ifndef NDEBUG
+    for (const auto& unchanged : pins_)
+        assert(unchanged() && "a vector with deferred reference slots moved during the load");
+    pins_.clear();
+#endif
     auto pending = std::move(refs_);
     refs_.clear();
     for (auto& ref : pending) {

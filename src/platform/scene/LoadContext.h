@@ -19,7 +19,8 @@ using Json = nlohmann::json;
 // are resolved once the whole tree exists (before any creation step).
 class LoadContext {
 public:
-    LoadContext(std::string file, Scene& scene, AssetLibrary& assets, const ComponentRegistry& registry)
+    LoadContext(std::string file, Scene& scene, AssetLibrary& assets,
+                const ComponentRegistry& registry)
         : file_(std::move(file)), scene_(&scene), assets_(&assets), registry_(&registry) {}
 
     const std::string& file() const { return file_; }
@@ -39,6 +40,18 @@ public:
     void resolve();
     Object* lookup(const std::string& path, Object* base) const;
 
+    // A vector the load filled and may hold deferred reference slots: it must keep its buffer
+    // until resolve(), which checks that in debug builds.
+    template <class V> void pin(const std::vector<V>& v) {
+#ifndef NDEBUG
+        pins_.push_back([&v, data = v.data(), size = v.size()] {
+            return v.data() == data && v.size() == size;
+        });
+#else
+        (void)v;
+#endif
+    }
+
 private:
     struct PendingRef {
         std::string path;
@@ -51,6 +64,9 @@ private:
     const ComponentRegistry* registry_;
     Object* base_ = nullptr;
     std::vector<PendingRef> refs_;
+#ifndef NDEBUG
+    std::vector<std::function<bool()>> pins_;
+#endif
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Error.h"
@@ -9,8 +10,39 @@
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/JsonReader.h"
 
 namespace platform {
+
+namespace {
+// Appends one segment to a path for the guard's lifetime: the object tree is walked with one path
+// buffer per file instead of a copy per level.
+class PathSegment {
+public:
+    PathSegment(std::string& path, std::string_view segment) : path_(path), size_(path.size()) {
+        path_ += '/';
+        path_ += segment;
+    }
+    PathSegment(std::string& path, std::string_view list, std::size_t index)
+        : PathSegment(path, list) {
+        path_ += '/';
+        path_ += std::to_string(index);
+    }
+    ~PathSegment() { path_.resize(size_); }
+    PathSegment(const PathSegment&) = delete;
+    PathSegment& operator=(const PathSegment&) = delete;
+
+private:
+    std::string& path_;
+    std::size_t size_;
+};
+
+// How deep an entry sits: in the object tree (templates included) and in placed templates.
+struct Depth {
+    int objects = 0;
+    int templates = 0;
+};
+} // namespace
 
 // One build: keeps the contexts of the file and of every template it places, so that all
 // references are resolved together once the tree is complete.
@@ -19,46 +51,50 @@ public:
     Build(const SceneLoader& loader, Scene& scene) : loader_(loader), scene_(scene) {}
 
     LoadContext& context(const std::string& file) {
-        contexts_.push_back(std::make_unique<LoadContext>(file, scene_, loader_.assets_, loader_.registry_));
+        contexts_.push_back(
+            std::make_unique<LoadContext>(file, scene_, loader_.assets_, loader_.registry_));
         return *contexts_.back();
     }
 
-    Object& object(const Json& entry, Object* parent, LoadContext& ctx, const std::string& where, int depth) {
-        if (depth > 64)
-            ctx.fail(where, "templates nest more than 64 deep (a template placing itself?)");
+    // Builds one object entry (or placed template) under parent; `path` is its JSON path.
+    Object& object(const Json& entry, Object* parent, LoadContext& ctx, std::string& path,
+                   Depth depth) {
+        if (++depth.objects > kMaxObjectDepth)
+            ctx.fail(path, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
         if (!entry.is_object())
-            detail::wrongType(entry, ctx, where, "an object entry");
+            detail::wrongType(entry, ctx, path, "an object entry");
         if (entry.contains("template"))
-            return placed(entry, parent, ctx, where, depth);
+            return placed(entry, parent, ctx, path, depth);
 
-        detail::rejectUnknownKeys(entry, {"name", "tag", "layer", "active", "transform", "components", "children"},
-                                  ctx, where);
+        detail::rejectUnknownKeys(
+            entry, {"name", "tag", "layer", "active", "transform", "components", "children"}, ctx,
+            path);
         std::string name = "Object";
         if (entry.contains("name"))
-            FieldCodec<std::string>::read(entry["name"], name, ctx, where + "/name");
-        Object& o = scene_.createObject(name, parent);
-        if (!buildRoot_) {
-            // On a live scene nothing may wake up before the whole copy is built and bound.
-            buildRoot_ = &o;
-            if (scene_.live())
-                o.setActive(false);
-        }
-        header(o, entry, ctx, where);
-        if (entry.contains("components")) {
-            const Json& list = entry["components"];
-            if (!list.is_array())
-                detail::wrongType(list, ctx, where + "/components", "an array");
-            for (std::size_t i = 0; i < list.size(); ++i)
-                component(o, list[i], ctx, where + "/components/" + std::to_string(i));
-        }
-        if (entry.contains("children")) {
-            const Json& list = entry["children"];
-            if (!list.is_array())
-                detail::wrongType(list, ctx, where + "/children", "an array");
-            for (std::size_t i = 0; i < list.size(); ++i)
-                object(list[i], &o, ctx, where + "/children/" + std::to_string(i), depth);
-        }
+            FieldCodec<std::string>::read(entry["name"], name, ctx, path + "/name");
+        Object& o = create(name, parent, ctx, path);
+        header(o, entry, ctx, path);
+        if (const Json* list = listOf(entry, "components", ctx, path))
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                PathSegment at(path, "components", i);
+                component(o, (*list)[i], ctx, path);
+            }
+        if (const Json* list = listOf(entry, "children", ctx, path))
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                PathSegment at(path, "children", i);
+                object((*list)[i], &o, ctx, path, depth);
+            }
         return o;
+    }
+
+    // A copy of a template's tree under parent, in a context of the template's own file.
+    Object& templateCopy(const Prefab& prefab, Object* parent, Depth depth) {
+        LoadContext& inner = context(prefab.file);
+        std::string path;
+        // The root is built first so relative paths inside the template start from it.
+        Object& root = object(prefab.root, parent, inner, path, depth);
+        inner.setBase(&root);
+        return root;
     }
 
     void resolve() {
@@ -66,39 +102,65 @@ public:
             c->resolve();
     }
 
+    // The "active" of a template copy's root, on a live scene: applied once the copy is bound.
+    std::optional<bool> rootActive() const { return rootActive_; }
+    // The first object made, the root of a template copy; nullptr before any.
+    Object* root() const { return buildRoot_; }
+
 private:
-    Object& placed(const Json& entry, Object* parent, LoadContext& ctx, const std::string& where, int depth) {
-        detail::rejectUnknownKeys(entry, {"template", "name", "active", "transform", "tag", "layer"}, ctx, where,
-                                  " for a placed template");
+    Object& create(const std::string& name, Object* parent, LoadContext& ctx,
+                   const std::string& path) {
+        if (++objects_ > kMaxObjects)
+            ctx.fail(path, "more than " + std::to_string(kMaxObjects) +
+                               " objects in one scene (templates placing templates?)");
+        Object& o = scene_.createObject(name, parent);
+        if (!buildRoot_) {
+            // On a live scene nothing may wake up before the whole copy is built and bound.
+            buildRoot_ = &o;
+            if (scene_.live())
+                o.setActive(false);
+        }
+        return o;
+    }
+
+    Object& placed(const Json& entry, Object* parent, LoadContext& ctx, std::string& path,
+                   Depth depth) {
+        detail::rejectUnknownKeys(entry,
+                                  {"template", "name", "active", "transform", "tag", "layer"}, ctx,
+                                  path, " for a placed template");
+        if (++depth.templates > kMaxTemplateNesting)
+            ctx.fail(path, "templates nest more than " + std::to_string(kMaxTemplateNesting) +
+                               " deep (a template placing itself?)");
         std::string name;
-        FieldCodec<std::string>::read(entry["template"], name, ctx, where + "/template");
+        FieldCodec<std::string>::read(entry["template"], name, ctx, path + "/template");
         PrefabRef prefab;
         try {
             prefab = loader_.assets_.prefab(name);
         } catch (const Error& e) {
-            ctx.fail(where + "/template", e.what());
+            ctx.fail(path + "/template", e.what());
         }
-        Object& root = templateCopy(*prefab, parent, depth + 1);
-        header(root, entry, ctx, where);
+        // The copy's root is this entry's object: the same level of the tree.
+        --depth.objects;
+        Object& root = templateCopy(*prefab, parent, depth);
+        header(root, entry, ctx, path);
         if (entry.contains("name")) {
             std::string n;
-            FieldCodec<std::string>::read(entry["name"], n, ctx, where + "/name");
+            FieldCodec<std::string>::read(entry["name"], n, ctx, path + "/name");
             root.setName(n);
         }
         return root;
     }
 
-public:
-    Object& templateCopy(const Prefab& prefab, Object* parent, int depth) {
-        LoadContext& inner = context(prefab.file);
-        // The root is built first so relative paths inside the template start from it.
-        Object& root = object(prefab.root, parent, inner, "", depth);
-        inner.setBase(&root);
-        return root;
+    static const Json* listOf(const Json& entry, const char* key, LoadContext& ctx,
+                              const std::string& path) {
+        if (!entry.contains(key))
+            return nullptr;
+        const Json& list = entry[key];
+        if (!list.is_array())
+            detail::wrongType(list, ctx, path + "/" + key, "an array");
+        return &list;
     }
 
-
-private:
     void header(Object& o, const Json& entry, LoadContext& ctx, const std::string& where) {
         if (entry.contains("tag")) {
             std::string tag;
@@ -109,7 +171,8 @@ private:
             int layer = 0;
             FieldCodec<int>::read(entry["layer"], layer, ctx, where + "/layer");
             if (layer < 0 || layer > 31)
-                ctx.fail(where + "/layer", "layer " + std::to_string(layer) + " is outside 0 to 31");
+                ctx.fail(where + "/layer",
+                         "layer " + std::to_string(layer) + " is outside 0 to 31");
             o.setLayer(layer);
         }
         if (entry.contains("active")) {
@@ -140,7 +203,7 @@ private:
             } else if (it.key() == "scale") {
                 glm::vec3 s(1.0f);
                 if (it.value().is_number())
-                    s = glm::vec3(it.value().get<float>());
+                    s = glm::vec3(detail::readFloat<float>(it.value(), ctx, w));
                 else
                     FieldCodec<glm::vec3>::read(it.value(), s, ctx, w);
                 t.setLocalScale(s);
@@ -162,18 +225,17 @@ private:
         o.attachComponent(std::move(c));
     }
 
-public:
-    std::optional<bool> rootActive_; // the "active" of a template copy's root, on a live scene
-
-private:
     const SceneLoader& loader_;
     Scene& scene_;
     Object* buildRoot_ = nullptr;
+    std::optional<bool> rootActive_;
+    int objects_ = 0;
     std::vector<std::unique_ptr<LoadContext>> contexts_;
 };
 
-std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& sceneName, const std::string& path) const {
-    return loadJson(sceneName, AssetLibrary::readJson(path), path);
+std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& sceneName,
+                                             const std::string& path) const {
+    return loadJson(sceneName, JsonReader::readFile(path), path);
 }
 
 std::unique_ptr<Scene> SceneLoader::loadJson(const std::string& sceneName, const Json& data,
@@ -188,25 +250,32 @@ std::unique_ptr<Scene> SceneLoader::loadJson(const std::string& sceneName, const
         const Json& list = data["objects"];
         if (!list.is_array())
             detail::wrongType(list, ctx, "/objects", "an array");
-        for (std::size_t i = 0; i < list.size(); ++i)
-            build.object(list[i], nullptr, ctx, "/objects/" + std::to_string(i), 0);
+        std::string path;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            PathSegment at(path, "objects", i);
+            build.object(list[i], nullptr, ctx, path, {});
+        }
     }
     build.resolve();
     return scene;
 }
 
-Object& SceneLoader::instantiate(Scene& scene, const Prefab& prefab, Object* parent, bool active) const {
+Object& SceneLoader::instantiate(Scene& scene, const Prefab& prefab, Object* parent,
+                                 bool active) const {
     Build build(*this, scene);
-    Object& root = build.templateCopy(prefab, parent, 0);
-    const bool rootActive = build.rootActive_.value_or(true);
-    if (!scene.live())
-        root.setActive(active && rootActive);
+    // A copy that fails leaves nothing of itself behind in the scene.
     try {
+        build.templateCopy(prefab, parent, {});
+        if (!scene.live())
+            build.root()->setActive(active && build.rootActive().value_or(true));
         build.resolve();
     } catch (...) {
-        root.destroy();
+        if (build.root())
+            build.root()->destroy();
         throw;
     }
+    Object& root = *build.root();
+    const bool rootActive = build.rootActive().value_or(true);
     if (scene.live() && active && rootActive)
         root.setActive(true);
     return root;

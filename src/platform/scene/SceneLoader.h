@@ -16,8 +16,16 @@ class Scene;
 // Builds objects from scene and template data. No lifecycle step runs while building: a scene
 // comes out not live, a template copy comes out inactive until its root is activated. Every
 // error raises Error naming the file, the JSON path and the problem.
+//
+// Hostile data meets limits far above any real scene: templates placed inside templates at most
+// kMaxTemplateNesting deep, objects nested at most kMaxObjectDepth deep (templates included), and
+// at most kMaxObjects objects made by one scene load or one template copy.
 class SceneLoader {
 public:
+    static constexpr int kMaxTemplateNesting = 64;
+    static constexpr int kMaxObjectDepth = 128;
+    static constexpr int kMaxObjects = 50000;
+
     SceneLoader(AssetLibrary& assets, const ComponentRegistry& registry)
         : assets_(assets), registry_(registry) {}
 

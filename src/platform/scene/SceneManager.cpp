@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/AssetLibrary.h"
+#include "platform/scene/JsonReader.h"
 
 namespace platform {
 
@@ -72,7 +73,9 @@ void SceneManager::loadScene(const std::string& name) {
     pendingName_ = name;
 }
 
-void SceneManager::loadScene(int index) { loadScene(nameAt(index)); }
+void SceneManager::loadScene(int index) {
+    loadScene(nameAt(index));
+}
 
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& name) {
     const std::string file = fileOf(name);
@@ -82,7 +85,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& name)
     load->worker_ = std::thread([this, raw, file, name, index] {
         try {
             raw->progress_.store(0.1f);
-            const Json data = AssetLibrary::readJson(file);
+            const Json data = JsonReader::readFile(file);
             raw->progress_.store(0.4f);
             auto scene = loader_.loadJson(name, data, file);
             scene->setBuildIndex(index);
