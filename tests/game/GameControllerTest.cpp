@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "game/LevelScene.h"
 #include "game/PrefKeys.h"
 #include "platform/audio/SoundManager.h"
@@ -33,6 +35,12 @@ protected:
         return world.path("GUI/Score")->getComponent<platform::Text>()->text;
     }
     platform::Preferences& prefs() { return world.engine->prefs(); }
+    // The store refuses every write from now on (or again takes them), as a read-only file would.
+    void storeReadOnly(bool readOnly) {
+        const std::string pragma = std::string("PRAGMA query_only = ") + (readOnly ? "1" : "0");
+        ASSERT_EQ(sqlite3_exec(prefs().connection(), pragma.c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
 
     LevelWorld world;
     EventLog events{*world.engine};
@@ -161,6 +169,41 @@ TEST_F(GameControllerTest, FirstRunStoresDefaultVolumesAndLaterRunsApplyTheStore
     EXPECT_FLOAT_EQ(prefs().getFloat(PrefKeys::kMusicVolume), 0.3f);
     EXPECT_FLOAT_EQ(world.gc().setMusicVolume(), 0.3f);
     EXPECT_FLOAT_EQ(world.engine->sound().globalMusicVolume(), 0.3f);
+}
+
+TEST_F(GameControllerTest, AStoreThatRefusesWritesStillGivesTheStoredVolumesAndFullStartUp) {
+    prefs().setFloat(PrefKeys::kMusicVolume, 0.2f);
+    prefs().setFloat(PrefKeys::kSoundVolume, 0.7f);
+    storeReadOnly(true);
+    load();
+    EXPECT_FLOAT_EQ(world.engine->sound().globalMusicVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(world.engine->sound().globalSoundsVolume(), 0.7f);
+    EXPECT_FALSE(world.gc().pools().empty()) << "creation went on past the failed writes";
+    EXPECT_TRUE(world.lc().IsLevelLock("Level_02")) << "the catalogue was read";
+
+    // The slider still sets the volume in play, though the store keeps the old one.
+    world.gc().setSoundVolume(0.4f);
+    EXPECT_FLOAT_EQ(world.engine->sound().globalSoundsVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(prefs().getFloat(PrefKeys::kSoundVolume), 0.7f);
+}
+
+TEST_F(GameControllerTest, AnUnlockThatCannotBeStoredStaysLockedAndIsRetriedAtTheNextScore) {
+    load();
+    storeReadOnly(true);
+    world.gc().updateScore(3000);
+    EXPECT_TRUE(world.lc().IsLevelLock("Level_02"));
+    EXPECT_EQ(prefs().getInt(PrefKeys::kLevel02Lock), 1);
+    world.step(300);
+    EXPECT_TRUE(events.of("unlock").empty());
+    EXPECT_TRUE(events.of("notify").empty());
+
+    storeReadOnly(false);
+    world.gc().updateScore(100);
+    EXPECT_FALSE(world.lc().IsLevelLock("Level_02"));
+    EXPECT_EQ(prefs().getInt(PrefKeys::kLevel02Lock), 0);
+    world.step(300);
+    EXPECT_EQ(events.of("unlock").size(), 1u);
+    EXPECT_EQ(events.of("notify").size(), 1u);
 }
 
 TEST_F(GameControllerTest, CreationStopsWithTheFixedMessageWhenTheInterfaceIsMissing) {

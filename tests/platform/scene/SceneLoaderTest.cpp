@@ -2,13 +2,14 @@
 
 #include "platform/scene/FieldCodec.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <thread>
 
 #include "platform/core/Error.h"
 #include "platform/scene/AssetLibrary.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -22,7 +23,9 @@ enum class Mood { Calm, Angry };
 } // namespace
 
 template <> struct platform::RecordFields<Lane> {
-    static void describe(FieldTable<Lane>& t) { t.field("Start", &Lane::Start).field("End", &Lane::End); }
+    static void describe(FieldTable<Lane>& t) {
+        t.field("Start", &Lane::Start).field("End", &Lane::End);
+    }
 };
 template <> struct platform::EnumNames<Mood> {
     static constexpr std::array<std::pair<const char*, Mood>, 2> entries{
@@ -68,7 +71,8 @@ protected:
 };
 
 TEST_F(SceneLoaderTest, FieldsRecordsEnumsAndReferencesAreFilledBeforeCreation) {
-    world.engine->assets().addPrefab("Cone", nlohmann::json::parse(R"({"name": "Cone", "tag": "Prop"})"));
+    world.engine->assets().addPrefab("Cone",
+                                     nlohmann::json::parse(R"({"name": "Cone", "tag": "Prop"})"));
     world.load(R"({"objects": [
         {"name": "GUI", "children": [{"name": "Score"}]},
         {"name": "H", "layer": 9, "tag": "Vehicle", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
@@ -118,17 +122,79 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileTheJsonPathAndTheProblem) {
          "unknown value \"Sleepy\" (expected one of Calm, Angry)"},
         {R"({"objects": [{"name": "H", "components": [{"type": "Nope"}]}]})",
          "/objects/0/components/0/type: unknown component type \"Nope\""},
-        {R"({"objects": [{"name": "H", "layer": 40}]})", "/objects/0/layer: layer 40 is outside 0 to 31"},
-        {R"({"objects": [{"template": "Missing"}]})", "/objects/0/template: Template 'Missing' not found"},
+        {R"({"objects": [{"name": "H", "layer": 40}]})",
+         "/objects/0/layer: layer 40 is outside 0 to 31"},
+        {R"({"objects": [{"template": "Missing"}]})",
+         "/objects/0/template: Template 'Missing' not found"},
+        // Numbers that would wrap or convert out of range.
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 2147483648}]}]})",
+         "/objects/0/components/0/count: value 2147483648 is outside the range -2147483648 to "
+         "2147483647"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": -2147483649}]}]})",
+         "count: value -2147483649 is outside the range"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 18446744073709551615}]}]})",
+         "count: value 18446744073709551615 is outside the range"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 2147483648.0}]}]})",
+         "count: value 2147483648.0 is outside the range"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 2.5}]}]})",
+         "count: expected an integer, found a number"},
+        {R"({"objects": [{"components": [{"type": "Holder", "speed": 1e39}]}]})",
+         "speed: value 1e+39 is outside the range of a number"},
+        {R"({"objects": [{"components": [{"type": "Holder", "lanes": [{"End": [0, -1e39, 0]}]}]}]})",
+         "lanes/0/End/1: value -1e+39 is outside the range of a number"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(errorOf(c.json).find(c.fragment), std::string::npos) << c.json << "\n  gave: " << errorOf(c.json);
+        EXPECT_NE(errorOf(c.json).find(c.fragment), std::string::npos)
+            << c.json << "\n  gave: " << errorOf(c.json);
+}
+
+TEST_F(SceneLoaderTest, IntegersAtTheEdgesOfTheirRangeLoad) {
+    world.load(
+        R"({"objects": [{"name": "Lo", "components": [{"type": "Holder", "count": -2147483648}]},
+                               {"name": "Hi", "components": [{"type": "Holder", "count": 2147483647.0}]}]})");
+    EXPECT_EQ(world.find("Lo")->getComponent<Holder>()->count, -2147483647 - 1);
+    EXPECT_EQ(world.find("Hi")->getComponent<Holder>()->count, 2147483647);
+}
+
+// Limits that keep hostile files from exhausting the stack or memory, each named in the error.
+TEST_F(SceneLoaderTest, NestingAndObjectLimitsRefuseTheSceneWithThePath) {
+    auto chain = [](int levels) {
+        std::string s = R"({"name": "Leaf"})";
+        for (int i = 0; i < levels - 1; ++i)
+            s = R"({"children": [)" + s + "]}";
+        return R"({"objects": [)" + s + "]}";
+    };
+    EXPECT_EQ(errorOf(chain(platform::SceneLoader::kMaxObjectDepth)), "");
+    EXPECT_NE(errorOf(chain(platform::SceneLoader::kMaxObjectDepth + 1))
+                  .find("/objects/0/children/0/children/0/"),
+              std::string::npos);
+    EXPECT_NE(errorOf(chain(platform::SceneLoader::kMaxObjectDepth + 1))
+                  .find("objects nest more than 128 deep"),
+              std::string::npos);
+
+    world.engine->assets().addPrefab(
+        "Self", nlohmann::json::parse(R"({"children": [{"template": "Self"}]})"));
+    EXPECT_NE(errorOf(R"({"objects": [{"template": "Self"}]})").find("nest more than"),
+              std::string::npos);
+
+    // Eight templates, each placing the next eight times: 8^8 objects.
+    for (int i = 0; i < 8; ++i) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int k = 0; k < 8; ++k)
+            children.push_back({{"template", "Fan" + std::to_string(i + 1)}});
+        world.engine->assets().addPrefab("Fan" + std::to_string(i), {{"children", children}});
+    }
+    world.engine->assets().addPrefab("Fan8", {{"name", "Leaf"}});
+    EXPECT_NE(errorOf(R"({"objects": [{"template": "Fan0"}]})")
+                  .find("more than 50000 objects in one scene"),
+              std::string::npos);
 }
 
 TEST_F(SceneLoaderTest, TemplateReferencesAreRelativeToEachCopy) {
     world.engine->assets().addPrefab("Pair", nlohmann::json::parse(R"({"name": "Pair",
         "components": [{"type": "Holder", "target": "Child"}], "children": [{"name": "Child"}]})"));
-    world.load(R"({"objects": [{"template": "Pair", "name": "One"}, {"template": "Pair", "name": "Two"}]})");
+    world.load(
+        R"({"objects": [{"template": "Pair", "name": "One"}, {"template": "Pair", "name": "Two"}]})");
     for (const char* name : {"One", "Two"}) {
         platform::Object* o = world.find(name);
         ASSERT_NE(o, nullptr);
@@ -137,19 +203,23 @@ TEST_F(SceneLoaderTest, TemplateReferencesAreRelativeToEachCopy) {
 }
 
 TEST_F(SceneLoaderTest, BackgroundLoadReportsProgressThenActivatesWhenAllowed) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tapstop-scenes-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tapstop-scenes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes" / "Next.json") << R"({"objects": [{"name": "Marker", "components": [{"type": "Holder"}]}]})";
+    std::ofstream(dir / "scenes" / "Next.json")
+        << R"({"objects": [{"name": "Marker", "components": [{"type": "Holder"}]}]})";
     auto& assetRoots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
     assetRoots.insert(assetRoots.begin(), dir.string());
     world.engine->scenes().registerScene("Next");
     int loadedEvents = 0;
-    world.engine->sceneLoaded().subscribe([&](platform::Scene& s) { loadedEvents += s.name() == "Next"; });
+    world.engine->sceneLoaded().subscribe(
+        [&](platform::Scene& s) { loadedEvents += s.name() == "Next"; });
 
     world.load(R"({"objects": []})");
     auto load = world.engine->scenes().loadSceneAsync("Next");
     load->setAllowSceneActivation(false);
-    // The worker thread prepares in the background; give it up to 20 s of wall time on a busy machine.
+    // The worker thread prepares in the background; give it up to 20 s of wall time on a busy
+    // machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (load->progress() < 0.9f && std::chrono::steady_clock::now() < deadline) {
         EXPECT_GE(load->progress(), 0.0f);
