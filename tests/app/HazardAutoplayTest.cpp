@@ -58,6 +58,7 @@ TEST_P(HazardAutoplayTest, SavesTheChickensAndKeepsOffTheTrackWhileTheTrainPasse
                     ++onTrack;
             }
         }
+        recorder.finish();
     }
     EXPECT_GT(passingFrames, 0);
     EXPECT_EQ(onTrack, 0) << "vehicle frames on the track while the train was moving";
