@@ -143,6 +143,7 @@ TEST_F(ReplayRunTest, UnevenFramesReplayToTheSameTrace) {
             engine->frame();
         }
         recording.finish();
+        recorder.finish();
         summary = recorder.summary();
     }
     const RunResult again = tapstop("--headless --replay '" + replayOf("last") +
