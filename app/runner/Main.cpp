@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneManager.h"
 #include "runner/CrashReplayHost.h"
