@@ -86,9 +86,26 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
     while (true) {
         const Clock::time_point frameStart = Clock::now();
         WindowEvents::Sizes sizes = sizesOf(*gl);
+        const auto screenshotDue = [&] {
+            return !options.screenshotPath.empty() && secondsSince(start) >= options.screenshotAt;
+        };
+        // The picture is of what the window shows, the takeover's engine included.
+        const auto writeScreenshot = [&](platform::Engine& shown) {
+            const auto pixels =
+                renderer->renderToPixels(shown, sizes.drawableWidth, sizes.drawableHeight);
+            if (!writePng(options.screenshotPath, sizes.drawableWidth, sizes.drawableHeight, pixels,
+                          error)) {
+                platform::Log::error(error);
+                status = 1;
+            }
+        };
         if (platform::Engine* other = options.takeover ? options.takeover(false) : nullptr) {
             if (!showTakeover(*other, *renderer, *gl, sizes, options))
                 break;
+            if (screenshotDue()) {
+                writeScreenshot(*other);
+                break;
+            }
             paceTo(frameStart, other->time().targetFrameRate());
             continue;
         }
@@ -113,22 +130,14 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
             options.beforeFrame();
         engine.update();
         renderer->render(engine, 0, sizes.drawableWidth, sizes.drawableHeight);
-        const bool screenshotDue =
-            !options.screenshotPath.empty() && secondsSince(start) >= options.screenshotAt;
-        if (screenshotDue) {
-            const auto pixels =
-                renderer->renderToPixels(engine, sizes.drawableWidth, sizes.drawableHeight);
-            if (!writePng(options.screenshotPath, sizes.drawableWidth, sizes.drawableHeight, pixels,
-                          error)) {
-                platform::Log::error(error);
-                status = 1;
-            }
-        }
+        const bool screenshotNow = screenshotDue();
+        if (screenshotNow)
+            writeScreenshot(engine);
         engine.postRender();
         engine.debugDraw().clear();
         engine.endFrame();
         gl->swap();
-        if (screenshotDue || engine.quitRequested())
+        if (screenshotNow || engine.quitRequested())
             break;
         if (options.seconds > 0 && secondsSince(start) >= options.seconds)
             break;
