@@ -44,23 +44,24 @@ platform::Object* resolve(const ObjectPath& path, platform::Scene& scene) {
     return &t->object();
 }
 
-// A red disc under the vehicle and a ball above it, lit by themselves so they read at once.
+// A magenta disc under the vehicle and a ball above it, lit by themselves so they read at once
+// on any car's colour and on the road.
 void addMarker(platform::Scene& scene, platform::Object& vehicle) {
-    const glm::vec4 red(1.0f, 0.15f, 0.1f, 1.0f);
+    const glm::vec4 marked(1.0f, 0.1f, 0.85f, 1.0f);
     platform::Object& disc = scene.createObject("ReplayMarker", &vehicle);
     auto& ring = disc.addComponent<platform::MeshRenderer>();
     ring.shape = platform::MeshShape::Cylinder;
-    ring.size = glm::vec3(4.2f, 0.06f, 4.2f);
-    ring.color = red;
-    ring.emissive = red;
+    ring.size = glm::vec3(6.0f, 0.06f, 6.0f);
+    ring.color = marked;
+    ring.emissive = marked;
     ring.castShadow = false;
     platform::Object& pin = scene.createObject("ReplayMarkerPin", &vehicle);
-    pin.transform().setLocalPosition(glm::vec3(0.0f, 3.2f, 0.0f));
+    pin.transform().setLocalPosition(glm::vec3(0.0f, 4.0f, 0.0f));
     auto& ball = pin.addComponent<platform::MeshRenderer>();
     ball.shape = platform::MeshShape::Sphere;
-    ball.size = glm::vec3(0.9f);
-    ball.color = red;
-    ball.emissive = red;
+    ball.size = glm::vec3(1.8f);
+    ball.color = marked;
+    ball.emissive = marked;
 }
 } // namespace
 
