@@ -30,6 +30,7 @@
 #include "runner/RunRecorder.h"
 #include "runner/TapScript.h"
 #include "runner/TouchFeeder.h"
+#include "ui/MainMenuGUI.h"
 
 namespace tapstop {
 
@@ -77,6 +78,7 @@ int run(Options options, const WindowFrontEnd* window) {
     std::unique_ptr<platform::Engine> engine;
     std::string scene;
     std::unique_ptr<platform::Scene> first;
+    bool debugEntered = false;
     try {
         if (!options.replayFile.empty()) {
             replay = ReplayFile::load(options.replayFile);
@@ -98,8 +100,7 @@ int run(Options options, const WindowFrontEnd* window) {
         if (replay)
             startFromReplay(*engine, *replay);
         // Before the first scene is built, so its behaviours see debug mode at their creation.
-        if (options.debug)
-            DebugUnlock::enter(engine->prefs());
+        debugEntered = options.debug && DebugUnlock::enter(engine->prefs());
         scene = startScene(*engine, options);
         checkOutputs(options, {engine->assets().find("scenes/" + scene + ".json")});
         first = engine->scenes().build(scene);
@@ -132,6 +133,11 @@ int run(Options options, const WindowFrontEnd* window) {
     if (!headless && recording)
         crashReplay = std::make_unique<CrashReplayHost>(*engine, *recording);
     engine->activateScene(std::move(first));
+    // Entering debug mode in the menu unlocks every level, as the version taps do.
+    if (debugEntered)
+        for (platform::Component* c : engine->scene().componentOrder())
+            if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
+                menu->startRoutine(menu->ShowNotify());
     long frames = 0;
     if (headless) {
         frames = runHeadless(*engine, steppedClock, options, feeder);

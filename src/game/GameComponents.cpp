@@ -13,6 +13,9 @@
 #include "ui/DebugMode.h"
 #include "ui/CrashReplayButton.h"
 #include "ui/GUIController.h"
+#include "ui/MainMenuBackKey.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/PauseChooseLevel.h"
 #include "ui/PauseGUI.h"
 #include "ui/PauseShortcuts.h"
 #include "vehicles/Ambulance.h"
@@ -31,6 +34,9 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<BestScoreText>("BestScoreText");
     registry.add<CrashReplayButton>("CrashReplayButton");
     registry.add<PauseGUI>("PauseGUI");
+    registry.add<MainMenuGUI>("MainMenuGUI");
+    registry.add<MainMenuBackKey>("MainMenuBackKey");
+    registry.add<PauseChooseLevel>("PauseChooseLevel");
     registry.add<PauseShortcuts>("PauseShortcuts");
     registry.add<Vehicle::Engine>("Engine");
     registry.add<Vehicle::Car>("Car");

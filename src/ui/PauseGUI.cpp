@@ -1,6 +1,5 @@
 #include "ui/PauseGUI.h"
 
-#include <charconv>
 #include <string>
 
 #include "game/GameController.h"
@@ -11,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/FieldCodec.h"
+#include "ui/DialogTransition.h"
 
 namespace {
 constexpr char kClose[] = "pauseDialog_Close";
@@ -20,21 +20,6 @@ constexpr char kOverlayHide[] = "MainCameraOverlay_Hide";
 void play(platform::Animator* animator, const char* state) {
     if (animator)
         animator->play(state);
-}
-
-// Clip lengths are floats, and 0.4f is 0.4000000060 s: waited as such, the wait would miss the
-// frame at 0.4 s. The wait takes the decimal the float stands for instead.
-double asWritten(float seconds) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, seconds);
-    double out = seconds;
-    std::from_chars(text, written.ptr, out);
-    return out;
-}
-
-// The swap waits for the closing panel's first listed clip, whatever state that clip serves.
-double firstClipLength(const platform::Animator& animator) {
-    return animator.clips().empty() ? 0.0 : asWritten(animator.clips().front().length);
 }
 } // namespace
 
@@ -114,7 +99,7 @@ platform::Routine PauseGUI::closeOptionOpenPause() {
 
 platform::Routine PauseGUI::swap(platform::Animator* closing, platform::Animator* opening) {
     play(closing, kClose);
-    const double wait = closing ? firstClipLength(*closing) : 0.0;
+    const double wait = closing ? DialogTransition::firstClipLength(*closing) : 0.0;
     if (wait > 0.0)
         co_await platform::WaitForRealSeconds{wait};
     play(opening, kShowState);

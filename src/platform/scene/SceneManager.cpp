@@ -43,6 +43,15 @@ int SceneManager::indexOf(const std::string& name) const {
     return -1;
 }
 
+bool SceneManager::hasData(const std::string& name) const {
+    try {
+        fileOf(name);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 const std::string& SceneManager::nameAt(int index) const {
     if (index < 0 || index >= sceneCount())
         throw Error("No scene with index " + std::to_string(index));

@@ -28,6 +28,8 @@ public:
     void registerScene(const std::string& name, const std::string& file = "");
     bool has(const std::string& name) const { return indexOf(name) >= 0; }
     int indexOf(const std::string& name) const;
+    // Registered and with a data file to load it from.
+    bool hasData(const std::string& name) const;
     const std::string& nameAt(int index) const;
     int sceneCount() const { return static_cast<int>(entries_.size()); }
 

@@ -10,7 +10,8 @@ void Image::describe(FieldTable<Image>& t) {
     t.inherit(base);
     t.field("cornerRadius", &Image::cornerRadius)
         .field("outlineColor", &Image::outlineColor)
-        .field("outlineWidth", &Image::outlineWidth);
+        .field("outlineWidth", &Image::outlineWidth)
+        .field("sprite", &Image::sprite);
 }
 
 } // namespace platform

@@ -1,0 +1,296 @@
+#include "ui/MainMenuGUI.h"
+
+#include <string>
+
+#include "game/DebugUnlock.h"
+#include "game/GameController.h"
+#include "game/PrefKeys.h"
+#include "levels/LevelController.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/social/Leaderboard.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/widgets/Dropdown.h"
+#include "platform/widgets/ScrollRect.h"
+#include "platform/widgets/Scrollbar.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/Text.h"
+#include "ui/AsynchronousLoad.h"
+#include "ui/DialogTransition.h"
+
+namespace {
+// Drop-down options and the engine quality levels they stand for.
+constexpr int kQualityLevels[] = {0, 2, 5};
+constexpr int kFirstRunOption = 2;
+
+int optionOf(int level) {
+    for (int i = 0; i < 3; ++i)
+        if (kQualityLevels[i] == level)
+            return i;
+    return -1;
+}
+} // namespace
+
+void MainMenuGUI::describe(platform::FieldTable<MainMenuGUI>& t) {
+    using M = MainMenuGUI;
+    t.field("levelScrollRect", &M::levelScrollRect)
+        .field("notifySound", &M::notifySound)
+        .field("levelContainer", &M::levelContainer)
+        .field("VersionTxt", &M::VersionTxt)
+        .field("socialServiceText", &M::socialServiceText)
+        .field("UnlockDebugSteps", &M::UnlockDebugSteps);
+    t.method("ShowOption", &M::ShowOption)
+        .method("ShowMain", &M::ShowMain)
+        .method("ShowLevel", &M::ShowLevel)
+        .method("ShowMainCloseLevel", &M::ShowMainCloseLevel)
+        .method("LevelScrollRight", &M::LevelScrollRight)
+        .method("LevelScrollLeft", &M::LevelScrollLeft)
+        .method("LoadLevel", &M::LoadLevel)
+        .method("ScoreBoard", &M::ScoreBoard)
+        .method("ChangeQualitySettings", &M::ChangeQualitySettings)
+        .method("setSoundVolume", &M::setSoundVolume)
+        .method("setMusicVolume", &M::setMusicVolume)
+        .method("ExitApp", &M::ExitApp)
+        .method("Share", &M::Share)
+        .method("TriggerStartBtnEvent", &M::TriggerStartBtnEvent)
+        .method("UnlockDebug", &M::UnlockDebug)
+        .method("VersionTapped", &M::VersionTapped)
+        .method("Back", &M::Back);
+}
+
+platform::Animator* MainMenuGUI::animatorAt(platform::Object* root, const char* path) {
+    platform::Object* o = root ? root->findChild(path) : nullptr;
+    auto* animator = o ? o->getComponent<platform::Animator>() : nullptr;
+    if (!animator)
+        platform::Log::error(std::string("MainMenuGUI: no Animator on \"") + path + "\"");
+    return animator;
+}
+
+void MainMenuGUI::onCreate() {
+    _PD_MAIN = animatorAt(&object(), "MainMenuDialog");
+    _PD_OPTIONS = animatorAt(&object(), "Options");
+    _PD_LEVEL = animatorAt(&object(), "Levels");
+    platform::Object* gui = scene().find("GUI");
+    _PD_NOTIFY = animatorAt(gui, "Notification");
+    _PD_LOADER = animatorAt(gui, "LoadingDialog");
+    if (platform::Object* bar = gui ? gui->findChild("LoadingDialog/Loader") : nullptr)
+        loader = &bar->transform();
+    auto slider = [this](const char* path) -> platform::Slider* {
+        platform::Object* o = object().findChild(path);
+        return o ? o->getComponent<platform::Slider>() : nullptr;
+    };
+    soundSlider = slider("Options/SoundSlider");
+    musicSlider = slider("Options/MusicSlider");
+    if (platform::Object* controller = scene().find("GameController"))
+        GC = controller->getComponent<GameController>();
+    if (!loader || !soundSlider || !musicSlider || !GC)
+        platform::Log::error("MainMenuGUI: the menu scene lacks the loading bar, a volume slider "
+                             "or the GameController");
+
+    restoreQuality();
+    if (VersionTxt && DebugUnlock::active(engine().prefs()))
+        VersionTxt->setText(VersionTxt->text + kDebugSuffix);
+}
+
+void MainMenuGUI::restoreQuality() {
+    platform::Preferences& prefs = engine().prefs();
+    platform::Object* o = object().findChild("Options/Dropdown");
+    platform::Dropdown* dropdown = o ? o->getComponent<platform::Dropdown>() : nullptr;
+    // The drop-down is given its option silently: giving it must not apply a quality level.
+    if (!prefs.hasKey(PrefKeys::kCustomQualityLevel)) {
+        if (dropdown)
+            dropdown->setValueWithoutNotify(kFirstRunOption);
+        prefs.setInt(PrefKeys::kCustomQualityLevel, kQualityLevels[kFirstRunOption]);
+        return;
+    }
+    const int level = prefs.getInt(PrefKeys::kCustomQualityLevel);
+    if (const int option = optionOf(level); option >= 0 && dropdown)
+        dropdown->setValueWithoutNotify(option);
+    engine().time().setQualityLevel(level);
+}
+
+void MainMenuGUI::onStart() {
+    engine().time().setTimeScale(1.0f);
+    checkLevelIfUnlock();
+    platform::Preferences& prefs = engine().prefs();
+    if (soundSlider)
+        soundSlider->setValue(prefs.getFloat(PrefKeys::kSoundVolume));
+    if (musicSlider)
+        musicSlider->setValue(prefs.getFloat(PrefKeys::kMusicVolume));
+    startRoutine(DialogTransition::show(_PD_MAIN));
+    // A failed sign-in shows nothing; the menu works the same without the service.
+    if (platform::Leaderboard* board = engine().services().leaderboard())
+        board->authenticate([](bool) {});
+}
+
+void MainMenuGUI::checkLevelIfUnlock() {
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    if (!lc || !levelContainer)
+        return;
+    for (const LevelsInfo& info : lc->levelInfos) {
+        platform::Object* item = levelContainer->findChild(info.Name);
+        platform::Object* locked = item ? item->findChild("Locked") : nullptr;
+        if (!locked) {
+            platform::Log::warning("MainMenuGUI: no carousel card \"" + info.Name + "/Locked\"");
+            continue;
+        }
+        // A level whose scene is not in the build yet keeps its card locked, whatever the store.
+        const bool playable = engine().scenes().hasData(info.Name);
+        if (info.Lock || !playable)
+            if (platform::Object* msg = locked->findChild("Msg"))
+                if (auto* text = msg->getComponent<platform::Text>())
+                    text->setText("Try to score " + std::to_string(info.ReachScoreToUnlock) +
+                                  " points to unlock all levels");
+        if (info.Lock)
+            continue;
+        engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
+        if (playable)
+            locked->setActive(false);
+    }
+}
+
+void MainMenuGUI::ShowOption() {
+    startRoutine(DialogTransition::run(_PD_MAIN, _PD_OPTIONS));
+}
+void MainMenuGUI::ShowMain() {
+    startRoutine(DialogTransition::run(_PD_OPTIONS, _PD_MAIN));
+}
+void MainMenuGUI::ShowLevel() {
+    startRoutine(DialogTransition::run(_PD_MAIN, _PD_LEVEL));
+}
+void MainMenuGUI::ShowMainCloseLevel() {
+    startRoutine(DialogTransition::run(_PD_LEVEL, _PD_MAIN));
+}
+
+void MainMenuGUI::LevelScrollRight() {
+    scroll(1.0f);
+}
+void MainMenuGUI::LevelScrollLeft() {
+    scroll(-1.0f);
+}
+
+void MainMenuGUI::scroll(float direction) {
+    if (scrollMoveFlag)
+        return;
+    platform::Scrollbar* bar = levelScrollRect ? levelScrollRect->horizontalScrollbar : nullptr;
+    if (!bar)
+        return;
+    scrollMoveFlag = true;
+    const int n = levelScrollRect->contentChildCount();
+    const float from = bar->value();
+    const float step = (n > 0 ? 1.0f / static_cast<float>(n) : 0.0f) + kScrollExtra;
+    engine().tweens().start(
+        kScrollTween, from, from + direction * step, kScrollSeconds,
+        platform::TweenCurve::SineEaseIn, [bar](float v) { bar->setValue(v); },
+        [this, direction] {
+            LevelController* lc = GC ? GC->getLevelController() : nullptr;
+            const int last = lc ? static_cast<int>(lc->levelInfos.size()) - 1 : 0;
+            const int next = selectedLevel + (direction > 0.0f ? 1 : -1);
+            if (next >= 0 && next <= last)
+                selectedLevel = next;
+            scrollMoveFlag = false;
+        });
+}
+
+void MainMenuGUI::LoadLevel() {
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    if (!lc || lc->IsLevelLock(selectedLevel) || scrollMoveFlag)
+        return;
+    startRoutine(closeLevelOpenLoader());
+}
+
+platform::Routine MainMenuGUI::closeLevelOpenLoader() {
+    if (_PD_LEVEL) {
+        _PD_LEVEL->play(DialogTransition::kClose);
+        co_await platform::WaitForRealSeconds{DialogTransition::firstClipLength(*_PD_LEVEL)};
+    }
+    startRoutine(DialogTransition::show(_PD_LOADER));
+    co_await platform::WaitForRealSeconds{kLoaderWait};
+    startRoutine(AsynchronousLoad(engine(), SceneNames::levelScene(selectedLevel), loader));
+}
+
+void MainMenuGUI::ScoreBoard() {
+    platform::Leaderboard* board = engine().services().leaderboard();
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    if (!board || !lc || selectedLevel < 0 ||
+        selectedLevel >= static_cast<int>(lc->levelLeaderboardIds.size()))
+        return;
+    board->showLeaderboard(lc->levelLeaderboardIds[static_cast<std::size_t>(selectedLevel)]);
+}
+
+void MainMenuGUI::ChangeQualitySettings(int quality_index) {
+    if (quality_index < 0 || quality_index > 2)
+        return;
+    const int level = kQualityLevels[quality_index];
+    engine().time().setQualityLevel(level);
+    engine().prefs().setInt(PrefKeys::kCustomQualityLevel, level);
+}
+
+void MainMenuGUI::setSoundVolume(float vol) {
+    if (GC)
+        GC->setSoundVolume(vol);
+    if (soundSlider)
+        soundSlider->setValue(vol);
+}
+
+void MainMenuGUI::setMusicVolume(float vol) {
+    if (GC)
+        GC->setMusicVolume(vol);
+    if (musicSlider)
+        musicSlider->setValue(vol);
+}
+
+void MainMenuGUI::ExitApp() {
+    engine().quit();
+}
+
+void MainMenuGUI::VersionTapped() {
+    const double now = engine().time().realtimeSinceStartup();
+    versionTaps_.push_back(now);
+    while (!versionTaps_.empty() && now - versionTaps_.front() > kDebugTapSeconds)
+        versionTaps_.pop_front();
+    if (static_cast<int>(versionTaps_.size()) >= UnlockDebugSteps) {
+        versionTaps_.clear();
+        EnterDebugMode();
+    }
+}
+
+bool MainMenuGUI::EnterDebugMode() {
+    if (!DebugUnlock::enter(engine().prefs()))
+        return false;
+    if (VersionTxt)
+        VersionTxt->setText(VersionTxt->text + kDebugSuffix);
+    startRoutine(ShowNotify());
+    return true;
+}
+
+platform::Routine MainMenuGUI::ShowNotify() {
+    if (_PD_NOTIFY)
+        _PD_NOTIFY->play("Notify");
+    if (notifySound)
+        engine().sound().playSound(notifySound, 1.0f, false, nullptr);
+    if (LevelController* lc = GC ? GC->getLevelController() : nullptr)
+        lc->UnlockAllLevels();
+    checkLevelIfUnlock();
+    co_await platform::WaitForRealSeconds{kNotifyShownSeconds};
+    if (_PD_NOTIFY)
+        _PD_NOTIFY->play("Notify_Close");
+}
+
+void MainMenuGUI::Back() {
+    if (DialogTransition::shown(_PD_OPTIONS))
+        ShowMain();
+    else if (DialogTransition::shown(_PD_LEVEL))
+        ShowMainCloseLevel();
+    else if (DialogTransition::shown(_PD_MAIN))
+        ExitApp();
+}
