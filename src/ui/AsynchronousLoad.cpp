@@ -61,8 +61,8 @@ platform::Routine AsynchronousLoad(platform::Engine& engine, std::string scene,
         const float progress = loadingBarFill(load->progress());
         if (bar)
             bar->setLocalScale({progress, 1.0f, 1.0f});
-        if (GameEvents::listening())
-            GameEvents::emit("load", {{"scene", scene}, {"progress", progress}});
+        if (GameEvents::listening(engine))
+            GameEvents::emit(engine, "load", {{"scene", scene}, {"progress", progress}});
         co_await platform::NextFrame{};
     }
     // Still running after the load is done: no scene came of it.

@@ -28,7 +28,7 @@ platform::WaitUntil playedThrough(platform::Animator* dialog) {
 
 void announce(const platform::Animator* dialog) {
     if (shown(dialog))
-        GameEvents::emit("menu", {{"dialog", dialog->object().name()}});
+        GameEvents::emit(dialog->engine(), "menu", {{"dialog", dialog->object().name()}});
 }
 } // namespace
 

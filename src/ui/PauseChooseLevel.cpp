@@ -126,7 +126,7 @@ void PauseChooseLevel::ShowChooseLevel() {
 
 void PauseChooseLevel::announceOpen() {
     if (level)
-        GameEvents::emit("menu", {{"dialog", level->name()}});
+        GameEvents::emit(engine(), "menu", {{"dialog", level->name()}});
 }
 
 void PauseChooseLevel::CloseChooseLevel() {

@@ -51,8 +51,8 @@ protected:
         return world.clock.now() - start;
     }
 
-    EventLog events;
     MenuWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(MainMenuGUITest, QualityIsRestoredFromTheStoreAndAFirstRunStoresFive) {

@@ -34,8 +34,8 @@ protected:
         return chooser().levelContainer->findChild(level + "/Locked");
     }
 
-    EventLog events;
     MenuWorld world;
+    EventLog events{*world.engine};
 };
 
 TEST_F(PauseChooseLevelTest, OpensInPlaceOfTheGameOverDialogAndGivesItBackAtScaleFour) {
