@@ -54,6 +54,10 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     platform::registerPlatformComponents(engine->scenes().registry());
     registerGameComponents(engine->scenes().registry());
     registerScenes(*engine);
+    // A level prepares in a few milliseconds; waiting for it at a frame's end costs the window
+    // nothing visible and makes a run through the menu take the same frames on any machine, so
+    // scripted taps land where they were meant and replays stay exact.
+    engine->scenes().setLoadsInStepWithFrames(true);
     engine->services().setLeaderboard(std::make_unique<platform::LocalLeaderboard>(*engine));
     engine->services().setAdvertisement(std::make_unique<platform::LocalAdvertisement>(*engine));
     engine->services().setPush(std::make_unique<platform::PushClient>());

@@ -220,6 +220,73 @@ TEST(RunnerTest, DebugOptionStoresTheDebugKeyForLaterRuns) {
     EXPECT_TRUE(platform::Preferences(dir + "/tapstop.sqlite").hasKey("DebugDialogUnlock"));
 }
 
+// A run through the menu, scripted by a file of taps under tests/data/taps, in a fresh data
+// folder; the trace's events of the named kinds, in order.
+struct MenuRun {
+    RunResult result;
+    std::vector<nlohmann::json> events;
+    std::vector<std::string> of(const std::string& ev, const std::string& field) const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e["ev"] == ev)
+                out.push_back(e[field].get<std::string>());
+        return out;
+    }
+};
+MenuRun runMenuScript(const std::string& script, const std::string& extra, double seconds) {
+    const std::string dir = tempDir();
+    const std::string taps = std::string(TAPSTOP_SOURCE_DIR) + "/tests/data/taps/" + script;
+    MenuRun run;
+    run.result = tapstop("--headless --seed 1 --seconds " + std::to_string(seconds) +
+                         " --report --data-dir '" + dir + "' --taps '" + taps + "' --trace '" +
+                         dir + "/run.jsonl' " + extra);
+    run.events = readTrace(dir + "/run.jsonl");
+    return run;
+}
+
+TEST(RunnerTest, WithNoSceneGivenTheGameOpensTheMainMenuWithTrafficBehindIt) {
+    const std::string dir = tempDir();
+    const RunResult r = tapstop("--headless --seconds 2 --report --data-dir '" + dir + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["scene"], "MainMenu");
+    EXPECT_GT(report["spawned"], 0) << "the demo traffic";
+    EXPECT_EQ(report["gameOver"], false);
+}
+
+// Menu, carousel, Level_01, a crash, the game-over dialog's chooser and another open level.
+TEST(RunnerTest, AScriptedPlayerGoesThroughTheCarouselIntoALevelAndThroughTheChooserIntoAnother) {
+    const MenuRun run = runMenuScript("MenuToLevel02.taps", "--debug", 32);
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.of("scene", "name"),
+              (std::vector<std::string>{"MainMenu", "Level_01", "Level_02"}));
+    EXPECT_EQ(run.of("menu", "dialog"),
+              (std::vector<std::string>{"MainMenuDialog", "Levels", "LoadingDialog", "Levels"}))
+        << "main dialog, carousel, loading dialog, then the level's chooser";
+    std::vector<std::string> order;
+    for (const auto& e : run.events)
+        if (e["ev"] == "scene" || e["ev"] == "game_over" ||
+            (e["ev"] == "load" && e["progress"] == 1.0))
+            order.push_back(e["ev"] == "scene" ? "scene " + e["name"].get<std::string>()
+                            : e["ev"] == "load" ? "full bar " + e["scene"].get<std::string>()
+                                                : "game over");
+    EXPECT_EQ(order, (std::vector<std::string>{"scene MainMenu", "full bar Level_01",
+                                               "scene Level_01", "game over", "full bar Level_02",
+                                               "scene Level_02"}));
+    const auto report = nlohmann::json::parse(run.result.out);
+    EXPECT_EQ(report["activeScene"], "Level_02");
+    EXPECT_EQ(report["gameOver"], false) << "a new run in the new level";
+}
+
+TEST(RunnerTest, TheGameOverDialogLeadsBackToTheMenu) {
+    const MenuRun run = runMenuScript("MenuToLevel01AndBack.taps", "", 29);
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.of("scene", "name"),
+              (std::vector<std::string>{"MainMenu", "Level_01", "MainMenu"}));
+    EXPECT_EQ(run.of("menu", "dialog").back(), "MainMenuDialog");
+    EXPECT_EQ(nlohmann::json::parse(run.result.out)["activeScene"], "MainMenu");
+}
+
 TEST(RunnerTest, HelpListsTheOptions) {
     const RunResult r = tapstop("--help");
     EXPECT_EQ(r.status, 0);

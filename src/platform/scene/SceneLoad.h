@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,8 @@ private:
     mutable std::mutex mutex_;
     std::string error_;
     std::unique_ptr<Scene> scene_;
+    // The preparation, until a worker runs it (loads in step with the frames start it late).
+    std::function<void()> prepare_;
     std::thread worker_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneManager.h"
 
+#include <utility>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -91,7 +93,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& name)
     auto load = std::make_shared<SceneLoad>(name);
     const int index = indexOf(name);
     SceneLoad* raw = load.get();
-    load->worker_ = std::thread([this, raw, file, name, index] {
+    load->prepare_ = [this, raw, file, name, index] {
         try {
             raw->progress_.store(0.1f);
             const Json data = JsonReader::readFile(file);
@@ -106,7 +108,9 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& name)
         }
         raw->progress_.store(0.9f);
         raw->prepared_.store(true);
-    });
+    };
+    if (!inStep_)
+        load->worker_ = std::thread(std::exchange(load->prepare_, {}));
     async_.push_back(load);
     return load;
 }
@@ -145,6 +149,12 @@ void SceneManager::endOfFrame() {
         load->progress_.store(1.0f);
         load->done_.store(true);
     }
+    // After the activations, so that a scene prepared here activates a frame later.
+    for (auto& load : async_)
+        if (load->prepare_) {
+            load->worker_ = std::thread(std::exchange(load->prepare_, {}));
+            load->worker_.join();
+        }
     if (!pendingName_.empty()) {
         const std::string name = std::exchange(pendingName_, {});
         try {

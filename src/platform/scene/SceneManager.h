@@ -40,6 +40,11 @@ public:
     void loadScene(int index);
     // Prepares the scene on a worker thread; see SceneLoad. An unknown name raises Error.
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+    // In step with the frames, a load takes the same frames however fast the machine is: the
+    // frame that asks for it sees progress 0, its end waits for the worker to prepare the scene
+    // (0.9 in the next frame), and the end of the next frame activates it. Runs on a stepped
+    // clock and their replays need this; off, the worker prepares while frames go on.
+    void setLoadsInStepWithFrames(bool inStep) { inStep_ = inStep; }
     bool loading() const { return !pendingName_.empty() || !async_.empty(); }
 
     // A template copy in the active scene (see SceneLoader::instantiate).
@@ -62,6 +67,7 @@ private:
     std::vector<Entry> entries_;
     std::string pendingName_;
     std::vector<std::shared_ptr<SceneLoad>> async_;
+    bool inStep_ = false;
 };
 
 } // namespace platform

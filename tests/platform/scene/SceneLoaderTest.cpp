@@ -241,6 +241,44 @@ TEST_F(SceneLoaderTest, BackgroundLoadReportsProgressThenActivatesWhenAllowed) {
     std::filesystem::remove_all(dir);
 }
 
+// However slow the worker, a load in step with the frames takes the same frames: progress 0 in
+// the frame that asks, 0.9 in the next, and the new scene after that frame's end.
+TEST_F(SceneLoaderTest, ALoadInStepWithTheFramesTakesTheSameFramesEveryTime) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tapstop-instep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Next.json")
+        << R"({"objects": [{"name": "Marker", "components": [{"type": "Holder"}]}]})";
+    std::ofstream(dir / "scenes" / "Broken.json") << R"({"objects": [{"name": )";
+    auto& assetRoots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
+    assetRoots.insert(assetRoots.begin(), dir.string());
+    auto& scenes = world.engine->scenes();
+    scenes.registerScene("Next");
+    scenes.registerScene("Broken");
+    scenes.setLoadsInStepWithFrames(true);
+
+    for (int run = 0; run < 3; ++run) {
+        world.load(R"({"objects": []})");
+        auto load = scenes.loadSceneAsync("Next");
+        EXPECT_FLOAT_EQ(load->progress(), 0.0f) << "the worker has not started";
+        world.step();
+        EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+        EXPECT_FALSE(load->isDone());
+        EXPECT_EQ(world.engine->scene().name(), "Test");
+        world.step();
+        EXPECT_TRUE(load->isDone());
+        EXPECT_EQ(world.engine->scene().name(), "Next");
+    }
+    // A scene that cannot be prepared ends its load the same way, with no scene change.
+    world.load(R"({"objects": []})");
+    auto broken = scenes.loadSceneAsync("Broken");
+    world.step(2);
+    EXPECT_TRUE(broken->isDone());
+    EXPECT_FALSE(broken->error().empty());
+    EXPECT_EQ(world.engine->scene().name(), "Test");
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(SceneLoaderTest, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("tapstop-immediate-" + std::to_string(::getpid()) + ".json");
