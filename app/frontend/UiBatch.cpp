@@ -13,6 +13,7 @@ namespace {
 constexpr float kShape = 0.0f;
 constexpr float kGlyph = 1.0f;
 constexpr float kSolid = 2.0f;
+constexpr float kPicture = 3.0f;
 
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
@@ -20,7 +21,7 @@ layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aShape; // half width, half height, corner radius, outline width
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aOutline;
-layout(location = 5) in vec3 aUvMode; // atlas uv, mode (0 shape, 1 glyph, 2 solid fill)
+layout(location = 5) in vec3 aUvMode; // uv, mode (0 shape, 1 glyph, 2 solid fill, 3 picture)
 uniform mat4 uProjection;
 out vec2 vLocal;
 out vec4 vShape;
@@ -45,8 +46,20 @@ in vec4 vColor;
 in vec4 vOutline;
 in vec3 vUvMode;
 uniform sampler2D uAtlas;
+uniform sampler2D uPicture;
 out vec4 fragColor;
+float roundedCover() {
+    float radius = min(vShape.z, min(vShape.x, vShape.y));
+    vec2 q = abs(vLocal) - vShape.xy + radius;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    return clamp(0.5 - d, 0.0, 1.0);
+}
 void main() {
+    if (vUvMode.z > 2.5) {
+        vec4 t = texture(uPicture, vUvMode.xy);
+        fragColor = vec4(t.rgb * vColor.rgb, t.a * vColor.w * roundedCover());
+        return;
+    }
     if (vUvMode.z > 1.5) {
         fragColor = vColor;
         return;
@@ -125,6 +138,30 @@ void UiBatch::rect(const platform::Rect& px, const glm::vec4& color, float radiu
     quad({inHi.x, inLo.y}, {hi.x, inHi.y}, kShape);
 }
 
+void UiBatch::picture(const platform::Rect& px, GLuint texture, const glm::vec4& tint,
+                      float radius) {
+    if (px.w <= 0.0f || px.h <= 0.0f || tint.w <= 0.0f || !texture)
+        return;
+    if (texture != picture_)
+        flush();
+    picture_ = texture;
+    const glm::vec2 c = px.center();
+    const glm::vec2 half(px.w * 0.5f, px.h * 0.5f);
+    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    auto vertex = [&](float u, float v) {
+        const float x = px.x + u * px.w, y = px.y + v * px.h;
+        vertices_.insert(vertices_.end(), {x, y, x - c.x, y - c.y, half.x, half.y, radius, 0.0f,
+                                           tint.x, tint.y, tint.z, tint.w, 0, 0, 0, 0, u, v,
+                                           kPicture});
+    };
+    vertex(0, 0);
+    vertex(1, 0);
+    vertex(1, 1);
+    vertex(0, 0);
+    vertex(1, 1);
+    vertex(0, 1);
+}
+
 void UiBatch::text(const TextBlock& block, const glm::vec4& color) {
     if (color.w <= 0.0f)
         return;
@@ -161,6 +198,10 @@ void UiBatch::flush() {
     program_.set("uAtlas", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, text_.texture());
+    program_.set("uPicture", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, picture_);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -24,6 +24,8 @@ public:
     void begin(int width, int height);
     void rect(const platform::Rect& px, const glm::vec4& color, float radius = 0.0f,
               float outlineWidth = 0.0f, const glm::vec4& outlineColor = glm::vec4(0.0f));
+    // A texture stretched over the rectangle (rows from the bottom), tinted, corners rounded.
+    void picture(const platform::Rect& px, GLuint texture, const glm::vec4& tint, float radius);
     void text(const TextBlock& block, const glm::vec4& color);
     // Limits drawing to a pixel rectangle, or lifts the limit.
     void setClip(std::optional<platform::Rect> px);
@@ -37,6 +39,7 @@ private:
     StreamBuffer buffer_;
     std::vector<float> vertices_;
     std::optional<platform::Rect> clip_;
+    GLuint picture_ = 0; // the texture the pictures of the pending quads sample
     int width_ = 0;
     int height_ = 0;
 };

@@ -56,6 +56,7 @@ void UiRenderer::draw(platform::Engine& engine, int width, int height) {
                          return a->sortOrder < b->sortOrder;
                      });
     batch_.begin(width, height);
+    assets_ = &engine.assets();
     openLists_.clear();
     const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
                            static_cast<float>(engine.screenHeight()));
@@ -130,9 +131,15 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
                 color = glm::vec4(glm::vec3(color) * 0.78f, color.w);
                 r = shrink(px, 0.96f);
             }
-            batch_.rect(r, faded(color, alpha), image->cornerRadius * scale_ * objectScale_,
-                        image->outlineWidth * scale_ * objectScale_,
-                        faded(image->outlineColor, alpha));
+            const float radius = image->cornerRadius * scale_ * objectScale_;
+            const GLuint picture =
+                image->sprite.empty() ? 0 : pictures_.texture(*assets_, image->sprite);
+            if (picture)
+                batch_.picture(r, picture, faded(color, alpha), radius);
+            else
+                batch_.rect(r, faded(color, alpha), radius,
+                            image->outlineWidth * scale_ * objectScale_,
+                            faded(image->outlineColor, alpha));
         } else if (const auto* text = dynamic_cast<const platform::Text*>(component.get())) {
             drawLabel(text->text, px, text->fontSize, text->bold, text->alignment,
                       faded(text->color, alpha));

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "frontend/PictureCache.h"
 #include "frontend/UiBatch.h"
 
 namespace platform {
+class AssetLibrary;
 class Canvas;
 class Dropdown;
 class Engine;
@@ -48,6 +50,8 @@ private:
 
     TextRenderer& text_;
     UiBatch batch_;
+    PictureCache pictures_;
+    const platform::AssetLibrary* assets_ = nullptr; // of the engine being drawn
     float scale_ = 1.0f; // pixels per reference unit of the canvas being drawn
     // What the scales of the object being drawn and of its parents do to its text, corners and
     // outlines: a dialog built small and shown scaled up draws its labels large too.

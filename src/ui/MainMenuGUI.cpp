@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/BestScore.h"
 #include "game/DebugUnlock.h"
 #include "game/GameController.h"
 #include "game/PrefKeys.h"
@@ -25,6 +26,7 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 #include "ui/AsynchronousLoad.h"
+#include "ui/BestScoreText.h"
 #include "ui/DialogTransition.h"
 
 namespace {
@@ -121,6 +123,7 @@ void MainMenuGUI::restoreQuality() {
 void MainMenuGUI::onStart() {
     engine().time().setTimeScale(1.0f);
     checkLevelIfUnlock();
+    showBestScores();
     platform::Preferences& prefs = engine().prefs();
     if (soundSlider)
         soundSlider->setValue(prefs.getFloat(PrefKeys::kSoundVolume));
@@ -155,6 +158,24 @@ void MainMenuGUI::checkLevelIfUnlock() {
         engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
         if (playable)
             locked->setActive(false);
+    }
+}
+
+void MainMenuGUI::showBestScores() {
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    if (!lc || !levelContainer)
+        return;
+    for (const LevelsInfo& info : lc->levelInfos) {
+        platform::Object* item = levelContainer->findChild(info.Name);
+        platform::Object* line = item ? item->findChild("Frame/Best") : nullptr;
+        platform::Object* label = line ? line->findChild("Label") : nullptr;
+        auto* text = label ? label->getComponent<platform::Text>() : nullptr;
+        if (!text)
+            continue;
+        const int best = BestScore::read(engine().prefs(), info.Name);
+        if (best > 0)
+            text->setText("Best " + BestScoreText::groupDigits(best));
+        line->setActive(best > 0);
     }
 }
 

@@ -99,6 +99,8 @@ public:
     // Lock overlays of the carousel: a locked level's message says what it takes, an open
     // level's overlay goes (and its lock is stored as open again).
     void checkLevelIfUnlock();
+    // Each card's "Frame/Best" line: "Best 12 300" once the level has a stored best, else hidden.
+    void showBestScores();
     platform::Routine ShowNotify();
 
 private:

@@ -1,7 +1,13 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "RenderTestSupport.h"
 #include "platform/core/Object.h"
+#include "platform/scene/AssetLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugDraw.h"
@@ -112,6 +118,49 @@ TEST_F(RendererTest, AWidgetIsDrawnWhereTheCanvasFindsIt) {
             }
         }
     EXPECT_GT(hits, 30);
+}
+
+// A picture's top row is drawn at the top; a sprite that cannot be read draws the plain fill.
+TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tapstop-sprite-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pictures");
+    std::vector<std::uint8_t> rgba(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 8 + x) * 4];
+            p[0] = y < 4 ? 230 : 20; // red rows on top, blue below
+            p[2] = y < 4 ? 20 : 230;
+            p[3] = 255;
+        }
+    std::string error;
+    ASSERT_TRUE(frontend::writePng((dir / "pictures" / "halves.png").string(), 8, 8, rgba, error))
+        << error;
+    std::ofstream(dir / "pictures" / "broken.png") << "not a picture";
+    auto& roots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
+    roots.insert(roots.begin(), dir.string());
+
+    auto image = [](const char* name, float x, const char* sprite) {
+        return json{{"name", name},
+                    {"components",
+                     {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
+                       {"pivot", {0, 0}}, {"anchoredPosition", {x, 80}}, {"sizeDelta", {320, 320}}},
+                      {{"type", "Image"}, {"color", {1, 1, 1, 1}}, {"sprite", sprite}}}}};
+    };
+    json scene = testScene();
+    scene["objects"][4]["children"] = {image("Picture", 40, "pictures/halves.png"),
+                                       image("Broken", 520, "pictures/broken.png"),
+                                       image("Missing", 920, "pictures/none.png")};
+    show(scene);
+    // 320 reference units are 80 pixels here: the picture spans x 10..90, y 20..100.
+    EXPECT_TRUE(isRed(pixel(50, 80))) << glm::to_string(pixel(50, 80));
+    EXPECT_TRUE(isBlue(pixel(50, 40))) << glm::to_string(pixel(50, 40));
+    for (int x : {170, 270}) {
+        const glm::ivec4 plain = pixel(x, 60);
+        EXPECT_GT(plain.x, 240) << x;
+        EXPECT_GT(plain.y, 240) << x << ": the white fill, not a picture";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RendererTest, TheLabelIsWrittenInsideTheButton) {

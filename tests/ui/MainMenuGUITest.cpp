@@ -182,6 +182,18 @@ TEST_F(MainMenuGUITest, LockedCardsSayWhatItTakesAndOpenCardsShowNoOverlay) {
     EXPECT_EQ(overlayShown("Level_03"), !world.engine->scenes().hasData("Level_03"));
 }
 
+TEST_F(MainMenuGUITest, ACardShowsItsLevelsBestOnceThereIsOne) {
+    prefs().setInt("Level_01_best", 12300);
+    prefs().setInt("Level_03_best", 0);
+    world.openMenu();
+    auto best = [&](const std::string& level) { return card(level)->findChild("Frame/Best"); };
+    ASSERT_TRUE(best("Level_01")->activeSelf());
+    EXPECT_EQ(best("Level_01")->findChild("Label")->getComponent<platform::Text>()->text,
+              "Best 12\u2009300");
+    for (const char* level : {"Level_02", "Level_03", "Level_07"})
+        EXPECT_FALSE(best(level)->activeSelf()) << level << ": no best yet";
+}
+
 TEST_F(MainMenuGUITest, FiveQuickTapsOnTheVersionEnterDebugModeAndUnlockEveryLevel) {
     world.openMenu();
     const std::string version = menu().VersionTxt->text;
@@ -227,6 +239,8 @@ TEST_F(MainMenuGUITest, LoadingShowsTheDialogAfterTheClipAndLoadsOneSecondLater)
     const double loading = secondsUntil([&] { return !events.of("load").empty(); });
     EXPECT_GE(loading, 1.0 - 1e-9);
     EXPECT_LT(loading, 1.0 + 2 * kFrame + 1e-9) << "one frame's wait, then the first bar update";
+    EXPECT_FLOAT_EQ(menu().loader->localScale().x, events.of("load").back()["progress"].get<float>())
+        << "the bar shows what the event says";
     menu().Back(); // nothing to go back to while loading
     EXPECT_FALSE(world.engine->quitRequested());
     ASSERT_TRUE(world.stepUntilScene("Level_01"));
