@@ -60,7 +60,7 @@ void play(platform::Engine& engine, const tapstop::Options& options, const std::
     for (const char* key : PrefKeys::kHelpShownKeys)
         engine.prefs().setInt(key, 1);
     tapstop::RunRecorder recorder(engine, "");
-    tapstop::TouchFeeder feeder(engine, recorder, options);
+    tapstop::TouchFeeder feeder(engine, recorder, options, {});
     engine.activateScene(engine.scenes().build(level));
     constexpr double kFrame = 1.0 / 30.0;
     for (int i = 0; i * kFrame < options.seconds; ++i) {
