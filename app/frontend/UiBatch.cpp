@@ -150,9 +150,9 @@ void UiBatch::picture(const platform::Rect& px, GLuint texture, const glm::vec4&
     radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     auto vertex = [&](float u, float v) {
         const float x = px.x + u * px.w, y = px.y + v * px.h;
-        vertices_.insert(vertices_.end(), {x, y, x - c.x, y - c.y, half.x, half.y, radius, 0.0f,
-                                           tint.x, tint.y, tint.z, tint.w, 0, 0, 0, 0, u, v,
-                                           kPicture});
+        vertices_.insert(vertices_.end(),
+                         {x, y, x - c.x, y - c.y, half.x, half.y, radius, 0.0f, tint.x, tint.y,
+                          tint.z, tint.w, 0, 0, 0, 0, u, v, kPicture});
     };
     vertex(0, 0);
     vertex(1, 0);

@@ -267,12 +267,12 @@ TEST(RunnerTest, AScriptedPlayerGoesThroughTheCarouselIntoALevelAndThroughTheCho
     for (const auto& e : run.events)
         if (e["ev"] == "scene" || e["ev"] == "game_over" ||
             (e["ev"] == "load" && e["progress"] == 1.0))
-            order.push_back(e["ev"] == "scene" ? "scene " + e["name"].get<std::string>()
+            order.push_back(e["ev"] == "scene"  ? "scene " + e["name"].get<std::string>()
                             : e["ev"] == "load" ? "full bar " + e["scene"].get<std::string>()
                                                 : "game over");
-    EXPECT_EQ(order, (std::vector<std::string>{"scene MainMenu", "full bar Level_01",
-                                               "scene Level_01", "game over", "full bar Level_02",
-                                               "scene Level_02"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"scene MainMenu", "full bar Level_01", "scene Level_01",
+                                        "game over", "full bar Level_02", "scene Level_02"}));
     const auto report = nlohmann::json::parse(run.result.out);
     EXPECT_EQ(report["activeScene"], "Level_02");
     EXPECT_EQ(report["gameOver"], false) << "a new run in the new level";

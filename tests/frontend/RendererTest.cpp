@@ -7,12 +7,12 @@
 
 #include "RenderTestSupport.h"
 #include "platform/core/Object.h"
-#include "platform/scene/AssetLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostEffect.h"
+#include "platform/scene/AssetLibrary.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Dropdown.h"
@@ -122,8 +122,8 @@ TEST_F(RendererTest, AWidgetIsDrawnWhereTheCanvasFindsIt) {
 
 // A picture's top row is drawn at the top; a sprite that cannot be read draws the plain fill.
 TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tapstop-sprite-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tapstop-sprite-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "pictures");
     std::vector<std::uint8_t> rgba(8 * 8 * 4);
     for (int y = 0; y < 8; ++y)
@@ -143,8 +143,12 @@ TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
     auto image = [](const char* name, float x, const char* sprite) {
         return json{{"name", name},
                     {"components",
-                     {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
-                       {"pivot", {0, 0}}, {"anchoredPosition", {x, 80}}, {"sizeDelta", {320, 320}}},
+                     {{{"type", "RectTransform"},
+                       {"anchorMin", {0, 0}},
+                       {"anchorMax", {0, 0}},
+                       {"pivot", {0, 0}},
+                       {"anchoredPosition", {x, 80}},
+                       {"sizeDelta", {320, 320}}},
                       {{"type", "Image"}, {"color", {1, 1, 1, 1}}, {"sprite", sprite}}}}};
     };
     json scene = testScene();

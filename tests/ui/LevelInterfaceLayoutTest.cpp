@@ -82,7 +82,7 @@ TEST_F(LevelInterfaceLayoutTest, EveryPhoneShapeShowsTheInterfaceWholeApartAndTo
                                 {"portrait 9:16", 720, 1280}};
     const char* hud[] = {"ScorePanel", "PauseBtn", "Notification"};
     const char* dialogs[] = {"Pause_GUI/PauseDialog", "Pause_GUI/Options", "GameOverDialog",
-                             "Help/Dialog_1", "Help/Pandur", "Levels"};
+                             "Help/Dialog_1",         "Help/Pandur",       "Levels"};
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.width, c.height);

@@ -38,9 +38,10 @@ protected:
 };
 
 TEST_F(MainMenuLayoutTest, EveryPhoneShapeShowsEachDialogWholeWithButtonsApartAndTallEnough) {
-    const std::pair<const char*, glm::ivec2> shapes[] = {
-        {"16:9", {1280, 720}}, {"19.5:9", {2340, 1080}}, {"4:3", {1024, 768}},
-        {"portrait 9:16", {720, 1280}}};
+    const std::pair<const char*, glm::ivec2> shapes[] = {{"16:9", {1280, 720}},
+                                                         {"19.5:9", {2340, 1080}},
+                                                         {"4:3", {1024, 768}},
+                                                         {"portrait 9:16", {720, 1280}}};
     const char* dialogs[] = {"Menu/MainMenuDialog", "Menu/Options", "Menu/Levels",
                              "GUI/LoadingDialog", "GUI/Notification"};
     for (const auto& [name, size] : shapes) {

@@ -47,8 +47,9 @@ std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& rgba, int widt
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx)
-                        sum += rgba[(static_cast<std::size_t>(2 * y + dy) * width + 2 * x + dx) *
-                                        4 + c];
+                        sum +=
+                            rgba[(static_cast<std::size_t>(2 * y + dy) * width + 2 * x + dx) * 4 +
+                                 c];
                 out[(static_cast<std::size_t>(y) * (width / 2) + x) * 4 + c] =
                     static_cast<std::uint8_t>((sum + 2) / 4);
             }
@@ -100,8 +101,8 @@ bool parse(int argc, char** argv, Settings& s) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
-            if (std::sscanf(args[++i].c_str(), "%dx%d", &s.width, &s.height) != 2 ||
-                s.width < 16 || s.height < 16 || s.width > 2048 || s.height > 2048)
+            if (std::sscanf(args[++i].c_str(), "%dx%d", &s.width, &s.height) != 2 || s.width < 16 ||
+                s.height < 16 || s.width > 2048 || s.height > 2048)
                 return false;
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             s.seconds = std::stod(args[++i]);

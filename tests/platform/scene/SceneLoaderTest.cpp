@@ -244,8 +244,8 @@ TEST_F(SceneLoaderTest, BackgroundLoadReportsProgressThenActivatesWhenAllowed) {
 // However slow the worker, a load in step with the frames takes the same frames: progress 0 in
 // the frame that asks, 0.9 in the next, and the new scene after that frame's end.
 TEST_F(SceneLoaderTest, ALoadInStepWithTheFramesTakesTheSameFramesEveryTime) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tapstop-instep-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tapstop-instep-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Next.json")
         << R"({"objects": [{"name": "Marker", "components": [{"type": "Holder"}]}]})";
