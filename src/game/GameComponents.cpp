@@ -20,6 +20,7 @@
 #include "ui/PauseShortcuts.h"
 #include "vehicles/Ambulance.h"
 #include "vehicles/AvoidCrashFront.h"
+#include "vehicles/BrakeLights.h"
 #include "vehicles/Car.h"
 #include "vehicles/LightSwitch.h"
 #include "vehicles/StopAndStart.h"
@@ -48,6 +49,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<Railroad>("Railroad");
     registry.add<AvoidCrashFront>("AvoidCrashFront");
     registry.add<LightSwitch>("LightSwitch");
+    registry.add<BrakeLights>("BrakeLights");
     registry.add<animationforce>("animationforce");
     registry.add<DebugMode>("DebugMode");
     registerPresentationComponents(registry);

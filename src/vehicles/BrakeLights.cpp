@@ -1,0 +1,52 @@
+#include "vehicles/BrakeLights.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/FieldCodec.h"
+#include "vehicles/Engine.h"
+
+void BrakeLights::describe(platform::FieldTable<BrakeLights>& t) {
+    t.field("litColor", &BrakeLights::litColor)
+        .field("litEmissive", &BrakeLights::litEmissive)
+        .field("glow", &BrakeLights::glow);
+}
+
+void BrakeLights::onCreate() {
+    platform::Object* parent = object().parent();
+    if (!parent)
+        throw platform::Error("Parent object not found");
+    engine = parent->getComponent<Vehicle::Engine>();
+    if (glow)
+        glow_ = glow->getComponentsInChildren<platform::MeshRenderer>(true);
+    for (platform::Transform* child : transform().children()) {
+        if (&child->object() == glow)
+            continue;
+        for (platform::MeshRenderer* r :
+             child->object().getComponentsInChildren<platform::MeshRenderer>(true))
+            lamps_.push_back({r, r->color, r->emissive});
+    }
+    show(false);
+}
+
+void BrakeLights::onEnable() {
+    // A copy handed out again starts a new trip, running.
+    show(false);
+}
+
+void BrakeLights::onUpdate() {
+    const bool stopped = engine && engine->status == VehicleStatus::Stop;
+    if (stopped != lit_)
+        show(stopped);
+}
+
+void BrakeLights::show(bool lit) {
+    lit_ = lit;
+    for (const Lamp& lamp : lamps_) {
+        lamp.renderer->color = lit ? litColor : lamp.darkColor;
+        lamp.renderer->emissive = lit ? litEmissive : lamp.darkEmissive;
+    }
+    for (platform::MeshRenderer* r : glow_)
+        r->visible = lit;
+}
