@@ -12,6 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "vehicles/Ambulance.h"
 #include "vehicles/AvoidCrashFront.h"
+#include "vehicles/BrakeLights.h"
 #include "vehicles/Car.h"
 #include "vehicles/StopAndStart.h"
 #include "vehicles/Taxi.h"
@@ -83,6 +84,26 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     ASSERT_NE(lamp, nullptr);
     EXPECT_GT(lamp->emissive.x, 0.0f) << "headlights glow";
 
+    // Brake lights: the last child, so a tap or a sensor's restart shows in its own frame; lamps
+    // at the rear that stand out of the body's top, seen from above, and a wash that starts hidden.
+    auto* brake = copy->getComponentInChildren<BrakeLights>();
+    ASSERT_NE(brake, nullptr);
+    EXPECT_EQ(brake->engine, vehicle);
+    EXPECT_EQ(&brake->object().transform(), copy->transform().children().back());
+    ASSERT_NE(brake->glow, nullptr);
+    EXPECT_FALSE(brake->glow->getComponent<platform::MeshRenderer>()->drawn());
+    EXPECT_FALSE(brake->lit());
+    const glm::vec3 body = vehicle->mr->size;
+    for (const char* side : {"LampL", "LampR"}) {
+        platform::Object* lamp = brake->object().findChild(side);
+        ASSERT_NE(lamp, nullptr) << side;
+        const glm::vec3 at = copy->transform().inverseTransformPoint(lamp->transform().position());
+        EXPECT_LT(at.z, -body.z / 2 + 0.5f) << side << " at the rear";
+        EXPECT_GT(at.y + lamp->getComponent<platform::MeshRenderer>()->size.y / 2,
+                  vehicle->mr->offset.y + body.y / 2)
+            << side << " above the body's top";
+    }
+
     auto* tap = copy->getComponentInChildren<StopAndStart>();
     ASSERT_NE(tap, nullptr);
     EXPECT_EQ(tap->engine, vehicle);
@@ -101,11 +122,19 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     world.engine->input().pressFinger(0, {640, 360});
     world.step();
     EXPECT_EQ(vehicle->status, emergency ? VehicleStatus::Running : VehicleStatus::Stop);
+    EXPECT_EQ(brake->lit(), !emergency) << "lit in the frame of the tap";
     world.engine->input().releaseFinger(0, {640, 360});
     world.step(3);
-    if (!emergency)
-        vehicle->StartOrStop();
+    // A front sensor stops an emergency vehicle too; it then shows its brake lights like any other.
+    if (emergency)
+        vehicle->Stop();
+    world.step();
+    EXPECT_TRUE(brake->lit());
+    EXPECT_TRUE(brake->glow->getComponent<platform::MeshRenderer>()->drawn());
+    vehicle->StartOrStop();
+    world.step();
     EXPECT_EQ(vehicle->status, VehicleStatus::Running);
+    EXPECT_FALSE(brake->lit());
     ASSERT_TRUE(world.stepUntil([&] { return !copy->activeInHierarchy(); }));
     std::string errors;
     for (const platform::LogLine& line : world.log.lines())

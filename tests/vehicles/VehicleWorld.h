@@ -62,6 +62,27 @@ inline json withFrontSensor(json vehicle, float beepSec = 1.0f, float startAfter
     return vehicle;
 }
 
+// The vehicle with brake lights on its last child "BrakeLights": two dark red lamps and a wash on
+// the road behind, hidden while the lamps are dark.
+inline json withBrakeLights(json vehicle) {
+    vehicle["children"].push_back(json::parse(R"({
+        "name": "BrakeLights", "transform": {"position": [0, 1, -1.8]},
+        "components": [{"type": "BrakeLights", "glow": "BrakeLights/Glow"}],
+        "children": [
+            {"name": "LampL", "transform": {"position": [-0.6, 0, 0]}, "components": [
+                {"type": "MeshRenderer", "size": [0.5, 0.14, 0.4],
+                 "color": [0.3, 0.04, 0.04, 1], "emissive": [0.05, 0, 0, 1]}]},
+            {"name": "LampR", "transform": {"position": [0.6, 0, 0]}, "components": [
+                {"type": "MeshRenderer", "size": [0.5, 0.14, 0.4],
+                 "color": [0.3, 0.04, 0.04, 1], "emissive": [0.05, 0, 0, 1]}]},
+            {"name": "Glow", "transform": {"position": [0, -0.97, -1]}, "components": [
+                {"type": "MeshRenderer", "shape": "plane", "size": [2, 0.01, 2],
+                 "color": [1, 0.1, 0.05, 0.5], "visible": false}]}
+        ]
+    })"));
+    return vehicle;
+}
+
 // A small emergency vehicle: class Ambulance, unstoppable, with its two lights (the first shown).
 inline json smallEmergencyVehicle() {
     json vehicle = smallVehicle("Ambulance");
