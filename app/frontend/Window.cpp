@@ -130,7 +130,12 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
             options.beforeFrame();
         engine.update();
         renderer->render(engine, 0, sizes.drawableWidth, sizes.drawableHeight);
-        const bool screenshotNow = screenshotDue();
+        // A run that ends first (a replay's last frame, the game quitting, --seconds) still
+        // leaves the picture that was asked for: its last frame.
+        const bool lastFrame = engine.quitRequested() ||
+                               (options.seconds > 0 && secondsSince(start) >= options.seconds);
+        const bool screenshotNow =
+            screenshotDue() || (lastFrame && !options.screenshotPath.empty());
         if (screenshotNow)
             writeScreenshot(engine);
         engine.postRender();

@@ -14,7 +14,8 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     // With a path: after screenshotAt seconds of real time the window's picture is written
-    // there as PNG and the window closes (exit 0, or 1 when the file cannot be written).
+    // there as PNG and the window closes (exit 0, or 1 when the file cannot be written). A run
+    // that ends sooner by itself writes its last frame's picture.
     std::string screenshotPath;
     double screenshotAt = 0;
     // Real seconds after which the window closes by itself; 0 runs until closed or quit.

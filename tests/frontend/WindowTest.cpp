@@ -66,6 +66,31 @@ TEST_F(WindowTest, WritesTheScreenshotAndCloses) {
     std::filesystem::remove(path);
 }
 
+// A replay that runs out of frames before --at, for one, still leaves its picture.
+TEST_F(WindowTest, ARunThatEndsBeforeTheScreenshotIsDueWritesItsLastFrame) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tapstop-window-last-frame.png").string();
+    std::filesystem::remove(path);
+    int frames = 0;
+    WindowOptions options;
+    options.width = 160;
+    options.height = 100;
+    options.screenshotPath = path;
+    options.screenshotAt = 3600;
+    options.beforeFrame = [&] {
+        if (++frames == 3)
+            world.engine->quit();
+    };
+    EXPECT_EQ(runWindow(*world.engine, options), 0);
+    EXPECT_EQ(frames, 3);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 160);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+}
+
 TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFails) {
     WindowOptions options;
     options.width = 160;
