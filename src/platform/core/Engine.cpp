@@ -146,6 +146,7 @@ void Engine::callDestroy(Component& c) {
 template <class F> void Engine::walkComponents(F&& fn) {
     TAPSTOP_ASSERT(!walking_, "a walk over the scene's components began inside another");
     const auto& order = scene_->componentOrder();
+    walk_.reserve(order.capacity());
     walk_.assign(order.begin(), order.end());
     walking_ = true;
     for (Component* c : walk_)
@@ -159,6 +160,7 @@ template <class F> void Engine::walkComponents(F&& fn) {
 template <class F> void Engine::forEachLive(Component::StepHook hook, const char* name, F&& fn) {
     TAPSTOP_ASSERT(!walking_, "a walk over the scene's components began inside another");
     walk_.clear();
+    walk_.reserve(scene_->componentOrder().capacity());
     for (Component* c : scene_->componentOrder())
         if (c->hasStepHook(hook))
             walk_.push_back(c);

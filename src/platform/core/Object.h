@@ -84,15 +84,7 @@ public:
         collectInChildren<T>(out, includeInactive);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-
-    // Engine side: lets a scene under construction attach components and objects silently.
-    void attachComponent(std::unique_ptr<Component> component);
-
-private:
-    friend class Transform;
-    friend class Scene;
-    friend class Engine;
+    // As getComponentsInChildren, appended to `out`, whose storage callers may reuse.
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_)
             return;
@@ -102,6 +94,15 @@ private:
         for (Transform* c : transform_.children())
             c->object().collectInChildren<T>(out, includeInactive);
     }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Engine side: lets a scene under construction attach components and objects silently.
+    void attachComponent(std::unique_ptr<Component> component);
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Engine;
     void detachFromParent();
     void attachToParent();
     void hierarchyChanged();

@@ -90,6 +90,11 @@ void Scene::collectOrder(Transform& t) {
 
 const std::vector<Component*>& Scene::componentOrder() {
     if (orderDirty_) {
+        // Room for every component, live or not, so activating pooled copies never grows it.
+        std::size_t all = 0;
+        for (const auto& o : objects_)
+            all += o->components_.size();
+        order_.reserve(all);
         order_.clear();
         for (Transform* r : roots_)
             collectOrder(*r);

@@ -33,6 +33,7 @@ void Collider::setMaterial(const PhysicsMaterial& material) {
 
 void Collider::shapeChanged() {
     reshape_ = true;
+    ++shapeRevision_;
     if (world_)
         world_->colliderChanged(*this);
 }

@@ -73,6 +73,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsActor;
     friend class ContactReporter;
 
     glm::vec3 center_{0.0f};
@@ -82,6 +83,10 @@ private:
     PhysicsMaterial* shared_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     PhysicsActor* actor_ = nullptr;
+    // A trigger or static actor kept out of the world while the collider is away, for its return.
+    PhysicsActor* parked_ = nullptr;
+    // Counts changes of shape, centre, trigger flag and material, so a kept shape is known stale.
+    std::uint64_t shapeRevision_ = 0;
     std::uint64_t serial_ = 0;
     bool wanted_ = false;
     bool queued_ = false;

@@ -33,6 +33,17 @@ btRigidBody* PhysicsActor::rigidBody() const {
     return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
 }
 
+bool PhysicsActor::shapeMadeFrom(const Collider& c, const glm::vec3& scale) const {
+    return shape && shapeCollider_ == &c && shapeRevision_ == c.shapeRevision_ &&
+           shapeScale_ == scale;
+}
+
+void PhysicsActor::setShapeSource(const Collider* c, const glm::vec3& scale) {
+    shapeCollider_ = c;
+    shapeRevision_ = c ? c->shapeRevision_ : 0;
+    shapeScale_ = scale;
+}
+
 bool PhysicsActor::mayTouch(const PhysicsActor& a, const PhysicsActor& b) {
     // Parts of one body never meet; without a body on either side nothing is reported, as
     // static things do not move into each other.

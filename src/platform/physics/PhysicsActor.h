@@ -76,6 +76,21 @@ public:
     bool awakeBeforeStep = false;
     bool inWorld = false;
     bool rebuild = false;
+    // Out of the world, its Bullet object and shape kept for its component's return.
+    bool parked = false;
+    // Given back from parking: its Bullet object is made afresh in place before it rejoins.
+    bool returning = false;
+
+    // Whether the shape is one collider's, made at this scale since its last change, so a
+    // returning or rebuilt actor can keep it.
+    bool shapeMadeFrom(const Collider& c, const glm::vec3& scale) const;
+    // Notes the one collider (or none, for other shapes) the shape was just made from.
+    void setShapeSource(const Collider* c, const glm::vec3& scale);
+
+private:
+    const Collider* shapeCollider_ = nullptr;
+    std::uint64_t shapeRevision_ = 0;
+    glm::vec3 shapeScale_{0.0f};
 };
 
 } // namespace platform

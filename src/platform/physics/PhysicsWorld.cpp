@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -178,6 +179,27 @@ void spinFromTorque(btRigidBody& rb, float dt) {
     rb.setAngularVelocity(rb.getAngularVelocity() + (damping > 0.0f ? spin / damping : spin));
 }
 
+// Makes a Bullet object as new in the storage it already has (or allocates it the first time),
+// so a returning actor starts exactly as a new one would, without a heap allocation.
+template <class T, class... Args>
+T& renew(std::unique_ptr<btCollisionObject>& object, Args&&... args) {
+    if (!object) {
+        object.reset(new T(std::forward<Args>(args)...));
+        return static_cast<T&>(*object);
+    }
+    T* old = static_cast<T*>(object.get());
+    old->~T();
+    return *::new (static_cast<void*>(old)) T(std::forward<Args>(args)...);
+}
+
+// Whether a RigidBody sits on the object or a parent, live or not.
+bool hasBodyAbove(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (o->getComponent<RigidBody>())
+            return true;
+    return false;
+}
+
 template <class T> void eraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
@@ -292,6 +314,12 @@ void PhysicsWorld::forgetObject(Object& object) {
         }
     }
     flush();
+    for (const auto& component : object.components()) {
+        if (auto* b = dynamic_cast<RigidBody*>(component.get()))
+            freeParked(b->parked_);
+        else if (auto* c = dynamic_cast<Collider*>(component.get()))
+            freeParked(c->parked_);
+    }
     reporter_->forgetObject(object);
 }
 
@@ -387,19 +415,100 @@ void PhysicsWorld::detach(Collider& c, bool leaving) {
         eraseValue(a.colliders, &c);
         a.rebuild = true;
     } else {
-        destroyActor(a);
+        park(a, c.parked_);
     }
 }
 
+PhysicsActor& PhysicsWorld::takeActor(PhysicsActor*& parked, PhysicsActor::Kind kind) {
+    // A new serial either way: serials order the reports, and a returning actor is a new one.
+    const std::uint64_t serial = ++lastSerial_;
+    if (parked && parked->kind == kind) {
+        PhysicsActor& a = *parked;
+        parked = nullptr;
+        a.serial = serial;
+        a.parked = false;
+        a.returning = true;
+        a.colliders.clear();
+        a.triggers.clear();
+        a.velocityBeforeStep = glm::vec3(0.0f);
+        a.awakeBeforeStep = false;
+        a.rebuild = false;
+        return a;
+    }
+    freeParked(parked);
+    actors_.push_back(std::make_unique<PhysicsActor>(kind, serial));
+    return *actors_.back();
+}
+
+void PhysicsWorld::park(PhysicsActor& a, PhysicsActor*& slot) {
+    TAPSTOP_ASSERT(slot == nullptr, "a component with two parked physics actors");
+    retire(a);
+    a.parked = true;
+    slot = &a;
+}
+
+void PhysicsWorld::freeParked(PhysicsActor*& parked) {
+    if (!parked)
+        return;
+    freeActor(*parked);
+    parked = nullptr;
+}
+
+void PhysicsWorld::freeActor(PhysicsActor& a) {
+    actors_.erase(
+        std::find_if(actors_.begin(), actors_.end(),
+                     [&](const std::unique_ptr<PhysicsActor>& p) { return p.get() == &a; }));
+}
+
+void PhysicsWorld::prepare(const Object& root) {
+    auto makeParked = [&](PhysicsActor::Kind kind, PhysicsActor*& slot) -> PhysicsActor& {
+        actors_.push_back(std::make_unique<PhysicsActor>(kind, 0));
+        PhysicsActor& a = *actors_.back();
+        a.parked = true;
+        slot = &a;
+        return a;
+    };
+    foundBodies_.clear();
+    root.collectInChildren<RigidBody>(foundBodies_, true);
+    for (RigidBody* b : foundBodies_) {
+        if (b->actor_ || b->parked_)
+            continue;
+        found_.clear();
+        b->object().collectInChildren<Collider>(found_, true);
+        PhysicsActor& a = makeParked(PhysicsActor::Kind::Body, b->parked_);
+        a.colliders.reserve(found_.size());
+        a.childVersions.reserve(found_.size());
+        a.triggers.reserve(found_.size());
+    }
+    found_.clear();
+    root.collectInChildren<Collider>(found_, true);
+    for (Collider* c : found_) {
+        // A solid collider under a body joins the body's actor and needs none of its own.
+        if (c->actor_ || c->parked_ || (!c->trigger_ && hasBodyAbove(c->object())))
+            continue;
+        makeParked(c->trigger_ ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static,
+                   c->parked_)
+            .colliders.reserve(1);
+    }
+    // The lists have room for every actor there is, so activating the copies grows none of them.
+    std::size_t counts[3] = {0, 0, 0};
+    for (const auto& a : actors_)
+        ++counts[static_cast<int>(a->kind)];
+    bodies_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Body)]);
+    statics_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Static)]);
+    triggers_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Trigger)]);
+}
+
 void PhysicsWorld::createBody(RigidBody& b) {
-    auto actor = std::make_unique<PhysicsActor>(PhysicsActor::Kind::Body, ++lastSerial_);
-    actor->body = &b;
-    actor->rebuild = true;
-    b.actor_ = actor.get();
-    bodies_.push_back(actor.get());
-    actors_.push_back(std::move(actor));
+    PhysicsActor& actor = takeActor(b.parked_, PhysicsActor::Kind::Body);
+    actor.body = &b;
+    actor.rebuild = true;
+    b.actor_ = &actor;
+    bodies_.push_back(&actor);
     // Colliders already in the world below this body now move with it.
-    for (Collider* c : b.object().getComponentsInChildren<Collider>())
+    found_.clear();
+    b.object().collectInChildren<Collider>(found_, false);
+    for (Collider* c : found_)
         if (c->wanted_)
             toPlace_.push_back(c);
 }
@@ -415,20 +524,20 @@ void PhysicsWorld::destroyBody(RigidBody& b) {
         toPlace_.push_back(c);
     }
     a.colliders.clear();
-    const std::vector<PhysicsActor*> triggers = std::move(a.triggers);
-    a.triggers.clear();
-    for (PhysicsActor* t : triggers) {
+    // The riding triggers stay in the world on their own; they are placed again as free ones.
+    for (PhysicsActor* t : a.triggers) {
         Collider* c = t->colliders.front();
         c->actor_ = nullptr;
         t->body = nullptr;
         toPlace_.push_back(c);
-        destroyActor(*t);
+        park(*t, c->parked_);
     }
+    a.triggers.clear();
     b.actor_ = nullptr;
-    destroyActor(a);
+    park(a, b.parked_);
 }
 
-PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(const PhysicsActor& a) const {
+PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(PhysicsActor& a) const {
     const RigidBody& b = *a.body;
     const btTransform toObject = objectPose(b.transform()).inverse();
     const std::size_t n = a.colliders.size();
@@ -438,9 +547,14 @@ PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(const PhysicsActor& a) cons
         // A body without colliders still moves, as a point with unit inertia.
         out.shape = std::make_unique<btEmptyShape>();
         out.inertia = btVector3(1, 1, 1);
+        a.setShapeSource(nullptr, glm::vec3(0.0f));
     } else if (n == 1) {
         const Collider& c = *a.colliders.front();
-        out.shape = c.makeShape(c.transform().lossyScale());
+        const glm::vec3 scale = c.transform().lossyScale();
+        // A shape depends on the collider's dimensions and scale alone, so it is kept when
+        // those are as they were; the pose-dependent offset is worked out afresh.
+        out.shape = a.shapeMadeFrom(c, scale) ? std::move(a.shape) : c.makeShape(scale);
+        a.setShapeSource(&c, scale);
         out.offset = toObject * colliderPose(c);
         out.shape->calculateLocalInertia(mass, out.inertia);
     } else {
@@ -465,6 +579,7 @@ PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(const PhysicsActor& a) cons
             compound->updateChildTransform(i, fromPrincipal * compound->getChildTransform(i),
                                            false);
         compound->recalculateLocalAabb();
+        a.setShapeSource(nullptr, glm::vec3(0.0f));
         out.offset = principal;
         out.shape = std::move(compound);
     }
@@ -487,13 +602,13 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     const Transform& t = b.transform();
     const float mass = b.kinematic_ ? 0.0f : b.mass_;
     btRigidBody* rb = a.rigidBody();
-    const bool fresh = rb == nullptr;
+    const bool fresh = rb == nullptr || a.returning;
     if (fresh) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, built.shape.get(),
                                                       built.inertia);
-        a.object = std::make_unique<btRigidBody>(info);
-        rb = a.rigidBody();
+        rb = &renew<btRigidBody>(a.object, info);
         rb->setUserPointer(&a);
+        a.returning = false;
     } else {
         rb->setCollisionShape(built.shape.get());
         rb->setMassProps(mass, built.inertia);
@@ -562,17 +677,18 @@ void PhysicsWorld::applyBodySettings(PhysicsActor& a) {
 
 void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
     const bool trigger = c.trigger_;
-    auto actor = std::make_unique<PhysicsActor>(
-        trigger ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static, ++lastSerial_);
-    PhysicsActor& a = *actor;
+    PhysicsActor& a =
+        takeActor(c.parked_, trigger ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static);
     a.colliders.push_back(&c);
     a.body = owner;
     a.material = &c.material();
     c.actor_ = &a;
-    a.object = std::make_unique<btCollisionObject>();
+    renew<btCollisionObject>(a.object);
+    a.returning = false;
     a.object->setUserPointer(&a);
     a.scale = c.transform().lossyScale();
-    a.shape = c.makeShape(a.scale);
+    if (!a.shapeMadeFrom(c, a.scale))
+        makeSingleShape(a, c);
     a.object->setCollisionShape(a.shape.get());
     if (trigger) {
         a.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -588,7 +704,11 @@ void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
     if (owner && owner->actor_)
         owner->actor_->triggers.push_back(&a);
     (trigger ? triggers_ : statics_).push_back(&a);
-    actors_.push_back(std::move(actor));
+}
+
+void PhysicsWorld::makeSingleShape(PhysicsActor& a, const Collider& c) {
+    a.shape = c.makeShape(a.scale);
+    a.setShapeSource(&c, a.scale);
 }
 
 void PhysicsWorld::placeSingle(PhysicsActor& a) {
@@ -611,14 +731,14 @@ void PhysicsWorld::reshapeSingle(PhysicsActor& a) {
         world_->removeCollisionObject(a.object.get());
     std::unique_ptr<btCollisionShape> old = std::move(a.shape);
     a.scale = c.transform().lossyScale();
-    a.shape = c.makeShape(a.scale);
+    makeSingleShape(a, c);
     a.object->setCollisionShape(a.shape.get());
     placeSingle(a);
     world_->addCollisionObject(a.object.get());
     a.inWorld = true;
 }
 
-void PhysicsWorld::destroyActor(PhysicsActor& a) {
+void PhysicsWorld::retire(PhysicsActor& a) {
     if (a.inWorld) {
         if (!a.isTrigger())
             wakeTouching(*a.object);
@@ -632,9 +752,6 @@ void PhysicsWorld::destroyActor(PhysicsActor& a) {
                  : a.kind == PhysicsActor::Kind::Static ? statics_
                                                         : triggers_;
     eraseValue(list, &a);
-    actors_.erase(
-        std::find_if(actors_.begin(), actors_.end(),
-                     [&](const std::unique_ptr<PhysicsActor>& p) { return p.get() == &a; }));
 }
 
 void PhysicsWorld::wakeTouching(const btCollisionObject& object) {

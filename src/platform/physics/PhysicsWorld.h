@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/physics/PhysicsActor.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Ray.h"
@@ -30,7 +31,6 @@ class Collider;
 class ContactReporter;
 class Engine;
 class Object;
-class PhysicsActor;
 class RigidBody;
 
 // The scene's physics on Bullet. The engine calls step() once per fixed step of 0.02 s, after
@@ -76,6 +76,10 @@ public:
                                       const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                                       std::uint32_t layerMask = ~0u);
 
+    // Makes parked actors up front for the bodies and colliders of an inactive object and its
+    // children (a pooled copy), so their first activation allocates no more than a return does.
+    void prepare(const Object& root);
+
     // Bullet objects in the world (bodies, static colliders and triggers), for checks.
     std::size_t collisionObjectCount();
 
@@ -104,7 +108,8 @@ private:
         btVector3 inertia{0, 0, 0};
         btTransform offset = btTransform::getIdentity();
     };
-    BodyShape buildBodyShape(const PhysicsActor& a) const;
+    // Keeps the actor's shape when it is still right, else makes one.
+    BodyShape buildBodyShape(PhysicsActor& a) const;
     // Takes the body out of the world, builds its shape afresh and puts it back.
     void rebuildBody(PhysicsActor& a);
     // Gives the Bullet body (made on first use) its shape, flags and pose and adds it to the world.
@@ -117,7 +122,15 @@ private:
     void follow(PhysicsActor& a);
     // A trigger of no body or a static collider: follows its transform if it changed.
     void syncSingle(PhysicsActor& a);
-    void destroyActor(PhysicsActor& a);
+    // Takes an actor out of the world and out of the lists (what leaving has in common).
+    void retire(PhysicsActor& a);
+    // Actors of components that leave are parked, Bullet object and shape kept, so pooled
+    // objects come back without allocating. A parked actor of the wrong kind is freed.
+    PhysicsActor& takeActor(PhysicsActor*& parked, PhysicsActor::Kind kind);
+    void park(PhysicsActor& a, PhysicsActor*& slot);
+    void freeParked(PhysicsActor*& parked);
+    void freeActor(PhysicsActor& a);
+    void makeSingleShape(PhysicsActor& a, const Collider& c);
     void wakeTouching(const btCollisionObject& object);
     RigidBody* findOwner(const Collider& c) const;
     float rayReach(const glm::vec3& origin) const;
@@ -143,6 +156,8 @@ private:
     std::vector<RigidBody*> bodyBatch_;
     std::vector<Collider*> colliderBatch_;
     std::vector<Collider*> toPlace_;
+    std::vector<Collider*> found_;
+    std::vector<RigidBody*> foundBodies_;
     std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials_;
     std::uint64_t lastSerial_ = 0;
 };

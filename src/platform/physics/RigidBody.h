@@ -125,6 +125,8 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     PhysicsActor* actor_ = nullptr;
+    // The actor kept out of the world while the body is away, so its return allocates nothing.
+    PhysicsActor* parked_ = nullptr;
     glm::vec3 pendingForce_{0.0f};
     glm::vec3 pendingTorque_{0.0f};
     bool wanted_ = false;

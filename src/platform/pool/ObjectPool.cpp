@@ -4,6 +4,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/pool/PooledCopy.h"
 #include "platform/scene/SceneManager.h"
 
@@ -19,7 +20,8 @@ void PooledCopy::onDisable() {
     }
 }
 
-ObjectPool::ObjectPool(Engine& engine, PrefabRef prefab, std::string name, int size, bool autoResize)
+ObjectPool::ObjectPool(Engine& engine, PrefabRef prefab, std::string name, int size,
+                       bool autoResize)
     : engine_(engine), prefab_(std::move(prefab)), name_(std::move(name)), autoResize_(autoResize) {
     if (!prefab_)
         throw Error("Pool '" + name_ + "' has no template to copy");
@@ -32,6 +34,7 @@ ObjectPool::ObjectPool(Engine& engine, PrefabRef prefab, std::string name, int s
 Object& ObjectPool::makeCopy() {
     Object& copy = engine_.scenes().instantiate(*prefab_, holder_, false);
     copy.addComponent<PooledCopy>(holder_);
+    engine_.physics().prepare(copy);
     copies_.push_back(&copy);
     return copy;
 }
