@@ -5,6 +5,8 @@
 
 #include "game/LevelScene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Services.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Rect.h"
@@ -99,6 +101,31 @@ TEST_F(LevelInterfaceLayoutTest, EveryPhoneShapeShowsTheInterfaceWholeApartAndTo
         expectApart("Help/Dialog_1", "Help/Pandur");
         expectButtonsTallEnough();
     }
+}
+
+// Where no front end can show the crash again, the Replay button is not offered and Restart takes
+// its row whole; where one can, the two share it. The Levels button below spans the same row.
+TEST_F(LevelInterfaceLayoutTest, RestartTakesTheRowWhenNoReplayIsOffered) {
+    load(1280, 720);
+    open("GameOverDialog");
+    EXPECT_FALSE(world.path("GUI/GameOverDialog/ReplayBtn")->activeInHierarchy());
+    const platform::Rect restart = pixels("GameOverDialog/RestartBtn");
+    const platform::Rect levels = pixels("GameOverDialog/LevelsBtn");
+    EXPECT_NEAR(restart.x, levels.x, 0.5f) << "Restart starts where the row starts";
+    EXPECT_NEAR(restart.w, levels.w, 0.5f) << "and spans it";
+}
+
+TEST_F(LevelInterfaceLayoutTest, RestartAndReplayShareTheRowWhenAReplayIsOffered) {
+    world.engine->services().setCrashReplay([] {});
+    load(1280, 720);
+    open("GameOverDialog");
+    EXPECT_TRUE(world.path("GUI/GameOverDialog/ReplayBtn")->activeInHierarchy());
+    expectApart("GameOverDialog/RestartBtn", "GameOverDialog/ReplayBtn");
+    const platform::Rect restart = pixels("GameOverDialog/RestartBtn");
+    const platform::Rect replay = pixels("GameOverDialog/ReplayBtn");
+    const platform::Rect levels = pixels("GameOverDialog/LevelsBtn");
+    EXPECT_NEAR(restart.x, levels.x, 0.5f);
+    EXPECT_NEAR(replay.x + replay.w, levels.x + levels.w, 0.5f);
 }
 
 } // namespace
