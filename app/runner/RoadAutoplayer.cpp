@@ -7,6 +7,7 @@
 
 #include "hazards/Chicken.h"
 #include "hazards/Railroad.h"
+#include "levels/LevelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -51,6 +52,7 @@ struct Seen {
     int stillFrames = 0;
     int lastFrame = -10;
     double lastTap = -10.0;
+    int tapFrame = -10;
     bool tappedToStop = false;
     int failedStops = 0;
     bool ignoresTaps = false;
@@ -58,6 +60,10 @@ struct Seen {
     float halfWidth = 0.95f;
     // An active front sensor, when the vehicle has one: it stops and restarts the vehicle itself.
     const AvoidCrashFront* sensor = nullptr;
+    // Whether it is held, which shows at once (it halts dead, its brake lights come on).
+    const Vehicle::Engine* engine = nullptr;
+
+    bool held() const { return engine && engine->status == VehicleStatus::Stop; }
 };
 
 // An ambulance or a police car, told as a player tells it: by its kind (the pool it comes from)
@@ -112,6 +118,7 @@ public:
             plan_ = TrafficPlan{};
             lastScene_ = &scene;
             findHazards(scene);
+            readLanes(scene);
         }
         lastSinceLoad_ = sinceLoad;
         ++frame_;
@@ -135,7 +142,7 @@ public:
             const glm::vec2 heading = glm::length(glm::vec2(f.x, f.z)) > 1e-4f
                                           ? glm::normalize(glm::vec2(f.x, f.z))
                                           : glm::vec2(0.0f, 1.0f);
-            const bool standing = s.stillFrames >= kStandingFrames;
+            const bool standing = s.held() || s.stillFrames >= kStandingFrames;
             road.push_back({{s.position.x, s.position.z},
                             heading,
                             s.speed,
@@ -153,9 +160,14 @@ public:
         for (std::size_t i = 0; i < vehicles_.size(); ++i) {
             platform::Object* o = vehicles_[i];
             Seen& s = seen_[o];
+            // A stop undone in the tap's own frame (its front sensor stopped it there too, and the
+            // tap set it going again) shows from the next frame: tap again at once.
+            const bool stopUndone = s.tappedToStop && frame_ > s.tapFrame && !road[i].standing &&
+                                    s.engine && s.engine->status == VehicleStatus::Running;
             // One that sets off by itself in a moment needs no tap to go, and one could not hold
             // it.
-            if (s.ignoresTaps || goesRegardless(road[i]) || now - s.lastTap < kTapCooldown)
+            if (s.ignoresTaps || goesRegardless(road[i]) ||
+                (now - s.lastTap < kTapCooldown && !stopUndone))
                 continue;
             const bool standing = road[i].standing;
             if (s.tappedToStop && !standing) {
@@ -173,6 +185,7 @@ public:
             if (auto p = tapPoint(engine, *camera, o, screen)) {
                 taps.push_back(*p);
                 s.lastTap = now;
+                s.tapFrame = frame_;
                 s.tappedToStop = stop[i];
             }
         }
@@ -217,6 +230,18 @@ private:
         }
     }
 
+    // The lanes a player sees painted on the road, known before traffic has driven them all.
+    void readLanes(platform::Scene& scene) {
+        platform::Object* controller = scene.find("GameController");
+        const auto* lc = controller ? controller->getComponent<LevelController>() : nullptr;
+        if (!lc)
+            return;
+        for (const PositionStruct& lane : lc->Position)
+            plan_.knowPath({lane.Start.x, lane.Start.z},
+                           {lane.End.x - lane.Start.x, lane.End.z - lane.Start.z},
+                           Seen{}.halfWidth);
+    }
+
     // What a player keeps off: the way ahead of a running chicken, and a track whose signal
     // blinks (from the warning until its train has gone).
     std::vector<RoadBarrier> barriers() const {
@@ -255,6 +280,7 @@ private:
                 s.position = p;
                 firstLook(s, *o);
                 s.sensor = o->getComponentInChildren<AvoidCrashFront>();
+                s.engine = o->getComponent<Vehicle::Engine>();
             }
             const glm::vec2 flat(p.x, p.z);
             const float moved = glm::length(flat - glm::vec2(s.position.x, s.position.z));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -27,6 +28,8 @@ constexpr float kSelfStartHorizon = 1.5f;
 // A tail this deep in a sensor's reach came in a step ago or more: had the sensor been going to
 // stop its vehicle it has done so, and a tap now would only set the vehicle going again.
 constexpr float kSensorInside = 0.5f;
+// How far behind a standing vehicle one without a front sensor ends up once stopped behind it.
+constexpr float kQueueGap = 2.5f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float cross(glm::vec2 a, glm::vec2 b) {
@@ -116,18 +119,22 @@ void TrafficPlan::findRegions(const std::vector<RoadVehicle>& road) {
         }
 }
 
+void TrafficPlan::knowPath(glm::vec2 point, glm::vec2 heading, float halfWidth) {
+    if (glm::length(heading) < 1e-4f)
+        return;
+    heading = glm::normalize(heading);
+    for (Path& p : paths_)
+        if (glm::dot(p.heading, heading) > 0.95f &&
+            std::abs(cross(p.heading, point - p.point)) < 0.8f) {
+            p.halfWidth = std::max(p.halfWidth, halfWidth);
+            return;
+        }
+    paths_.push_back({point, heading, halfWidth});
+}
+
 void TrafficPlan::learnPaths(const std::vector<RoadVehicle>& road) {
-    for (const RoadVehicle& v : road) {
-        bool known = false;
-        for (Path& p : paths_)
-            if (glm::dot(p.heading, v.heading) > 0.95f &&
-                std::abs(cross(p.heading, v.position - p.point)) < 0.8f) {
-                p.halfWidth = std::max(p.halfWidth, v.halfWidth);
-                known = true;
-            }
-        if (!known)
-            paths_.push_back({v.position, v.heading, v.halfWidth});
-    }
+    for (const RoadVehicle& v : road)
+        knowPath(v.position, v.heading, v.halfWidth);
 }
 
 float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
@@ -146,6 +153,40 @@ float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
         inside = inside || enter <= 0.0f;
     }
     return first;
+}
+
+float TrafficPlan::crossingsEnd(const RoadVehicle& v) const {
+    std::vector<std::pair<float, float>> spans; // where v enters and leaves each path crossed
+    for (const Path& p : paths_) {
+        const float sine = cross(v.heading, p.heading);
+        if (std::abs(sine) < kParallel)
+            continue;
+        const float along = cross(p.point - v.position, p.heading) / sine;
+        const float reach = reachAcross(sine, v.halfLength, p.halfWidth);
+        if (along + reach > 0.0f)
+            spans.emplace_back(along - reach, along + reach);
+    }
+    if (spans.empty())
+        return -kInfinity;
+    std::sort(spans.begin(), spans.end());
+    float end = spans.front().second;
+    // Between two paths closer than this a vehicle cannot be stopped clear of both.
+    const float room = 2.0f * (v.halfLength + kClearance);
+    for (const auto& [enter, exit] : spans)
+        if (enter < end + room)
+            end = std::max(end, exit);
+    return end;
+}
+
+bool TrafficPlan::wouldStandInACrossing(const RoadVehicle& v, float leaderTail) const {
+    bool inside = false;
+    const float first = firstCrossing(v, inside);
+    if (inside || first == kInfinity)
+        return false;
+    // A front sensor stops it with the leader at the far end of its reach.
+    const float stopAt =
+        leaderTail - (v.sensorReach > 0.0f ? v.sensorReach : v.halfLength + kQueueGap);
+    return stopAt > first && stopAt < crossingsEnd(v);
 }
 
 std::vector<bool> TrafficPlan::decide(const std::vector<RoadVehicle>& road,
@@ -327,7 +368,11 @@ void TrafficPlan::findChased(const std::vector<RoadVehicle>& road) {
                 const float ahead = glm::dot(rel, behind.heading);
                 if (ahead <= 0.0f || std::abs(cross(behind.heading, rel)) > 1.5f)
                     continue;
-                const float gap = ahead - road[i].halfLength - behind.halfLength;
+                // One whose front sensor will meet this vehicle's tail stops behind it by itself.
+                const float tail = ahead - road[i].halfLength;
+                if (behind.sensorReach > 0.0f && tail > behind.sensorReach - kSensorInside)
+                    continue;
+                const float gap = tail - behind.halfLength;
                 if (gap < std::max(behind.speed, kTopSpeed * 0.5f) * kChaseTime) {
                     chased_[i] = true;
                     changed = true;
@@ -378,7 +423,16 @@ void TrafficPlan::keepDistances(const std::vector<RoadVehicle>& road) {
             // same frame would undo that. Only one already well inside it needs a tap.
             const bool sensorStops = !v.standing && v.sensorReach > 0.0f &&
                                      gap[i] + v.halfLength > v.sensorReach - kSensorInside;
-            if (hold && !v.ignoresTaps && !chased_[i] && !sensorStops) {
+            hold = hold && !sensorStops;
+            // Queued behind a standing leader it would stand inside a crossing and block it: it
+            // waits short of the crossing instead, while it can still stop there.
+            if (leaderSpeed == 0.0f && wouldStandInACrossing(v, gap[i] + v.halfLength)) {
+                bool inside = false;
+                const float first = firstCrossing(v, inside);
+                hold = hold || v.standing ||
+                       (first <= decisionDistance(v.speed) && first >= stoppingDistance(v.speed));
+            }
+            if (hold && !v.ignoresTaps && !chased_[i]) {
                 choice_[i] = Choice::Hold;
                 changed = true;
             }

@@ -54,6 +54,9 @@ public:
     // on it, or too close to stop, drives on and off it.
     std::vector<bool> decide(const std::vector<RoadVehicle>& road,
                              const std::vector<RoadBarrier>& barriers = {});
+    // A straight path the player can see on the road (a lane's markings) before any vehicle has
+    // driven it, as wide as a vehicle of `halfWidth`; paths are also learnt from the traffic.
+    void knowPath(glm::vec2 point, glm::vec2 heading, float halfWidth);
 
 private:
     // Where two crossing paths meet: the stretch of each path on which its vehicle would touch a
@@ -89,6 +92,12 @@ private:
     // Distance ahead of vehicle i to the first path it crosses that it has not yet left behind,
     // and whether it stands on one.
     float firstCrossing(const RoadVehicle& v, bool& inside) const;
+    // Distance ahead of vehicle v to where it has left behind the crossings it enters first: the
+    // paths crossed from there on with less than its own length of road between two of them.
+    float crossingsEnd(const RoadVehicle& v) const;
+    // Whether v, standing behind a held leader whose tail is `leaderTail` ahead of v's centre,
+    // would stand inside a crossing it has not entered yet.
+    bool wouldStandInACrossing(const RoadVehicle& v, float leaderTail) const;
 
     std::vector<Path> paths_;
     std::vector<Region> regions_;
