@@ -136,6 +136,17 @@ TEST(TrafficPlanTest, ALongVehicleHoldsTheCrossingUntilItsTailHasPassed) {
     EXPECT_EQ(plan({eastbound(-3.5f, 15.0f), car}), (std::vector<bool>{false, false}));
 }
 
+TEST(TrafficPlanTest, ALaneKnownFromItsMarkingsIsNotStoodOn) {
+    // Nothing has driven the southbound lane yet; a car stopped for the northbound traffic alone
+    // would stand across it.
+    TrafficPlan plan;
+    plan.knowPath({-2.0f, 40.0f}, {0.0f, -3.0f}, 0.95f);
+    EXPECT_EQ(plan.decide({eastbound(-7.1f, 15.0f), northbound(-6.0f, 15.0f)}),
+              (std::vector<bool>{true, false}));
+    EXPECT_EQ(TrafficPlan{}.decide({eastbound(-7.1f, 15.0f), northbound(-6.0f, 15.0f)}),
+              (std::vector<bool>{false, false}));
+}
+
 // Emergency vehicles and front sensors.
 RoadVehicle emergency(RoadVehicle v) {
     v.ignoresTaps = true;
@@ -245,6 +256,44 @@ TEST(TrafficPlanBarrierTest, OnlyThePathsThatMeetTheBarrierAreHeld) {
     // The vehicle queued behind one that stands short of the barrier stands too.
     EXPECT_EQ(plan({eastbound(5.0f, 0.0f, true), eastbound(-0.5f, 6.0f)}, {kTrack}),
               (std::vector<bool>{true, true}));
+}
+
+TEST(TrafficPlanBarrierTest, AQueueBehindACarWaitingForTheTrainWaitsShortOfTheCrossing) {
+    // The first car stands short of the track at x = 5; the one behind it, stopped behind it,
+    // would stand across the lane at x = -2, not across one at x = -12.
+    struct Case {
+        float laneX;
+        float follower;
+        float speed;
+        bool followerStops;
+        const char* why;
+    };
+    for (const Case& c : {
+             Case{-2.0f, -8.0f, 15.0f, true, "about to enter the crossing: held short of it"},
+             Case{-2.0f, -8.5f, 0.0f, true, "standing short of it: stays"},
+             Case{-2.0f, -30.0f, 15.0f, false, "far off: left to drive until it comes close"},
+             Case{-12.0f, -18.0f, 15.0f, false, "room behind the first car: drives through"},
+         }) {
+        TrafficPlan plan;
+        plan.knowPath({c.laneX, -40.0f}, {0.0f, 1.0f}, 0.95f);
+        const RoadVehicle follower = eastbound(c.follower, c.speed, c.speed == 0.0f);
+        EXPECT_EQ(plan.decide({eastbound(5.0f, 0.0f, true), follower}, {kTrack}),
+                  (std::vector<bool>{true, c.followerStops}))
+            << c.why;
+    }
+}
+
+TEST(TrafficPlanBarrierTest, AnEmergencyVehicleWhoseSensorWillStopItDoesNotPushACarOnward) {
+    // About to reach a chicken's way with an ambulance close behind: the car is not held for the
+    // chicken, unless the ambulance's front sensor will stop it behind the car.
+    const RoadBarrier chicken{{10.0f, -8.0f}, {10.0f, 0.0f}, 0.5f, false};
+    RoadVehicle ambulance = eastbound(-5.0f, 15.0f);
+    ambulance.ignoresTaps = true;
+    EXPECT_EQ(plan({eastbound(4.5f, 15.0f), ambulance}, {chicken}),
+              (std::vector<bool>{false, false}));
+    ambulance.sensorReach = 5.0f;
+    EXPECT_EQ(plan({eastbound(4.5f, 15.0f), ambulance}, {chicken}),
+              (std::vector<bool>{true, false}));
 }
 
 TEST(TrafficPlanBarrierTest, AVehicleThatIgnoresTapsIsLeftAlone) {
