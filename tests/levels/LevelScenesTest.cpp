@@ -24,7 +24,8 @@ struct Screen {
     const char* name;
     int width, height;
 };
-constexpr Screen kScreens[] = {{"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"4:3", 1024, 768}};
+constexpr Screen kScreens[] = {
+    {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"4:3", 1024, 768}, {"portrait", 720, 1280}};
 // Half a fingertip each way, at the window size the game was drawn for.
 constexpr float kFingerPixels = 48.0f;
 
@@ -142,10 +143,6 @@ TEST_P(LevelScenesTest, EveryLaneIsInViewFromItsStartAreaOnAtEveryShapeOfScreen)
 }
 
 TEST_P(LevelScenesTest, ACarIsBigEnoughToTapAnywhereOnItsLane) {
-    // The first level keeps its long approach roads; with all of them in view, a car far up the
-    // screen is about 30 pixels across.
-    if (std::string(GetParam()) == "Level_01")
-        GTEST_SKIP() << "Level_01's roads are longer than a finger-sized car allows";
     world.engine->setScreenSize(1280, 720);
     world.step();
     const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
