@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/AssetLibrary.h"
 #include "support/GameWorld.h"
 #include "vehicles/Engine.h"
@@ -157,6 +158,68 @@ TEST_P(LevelScenesTest, ACarIsBigEnoughToTapAnywhereOnItsLane) {
             const glm::vec2 size = capsulePixels(*capsule, at, heading, camera, {1280, 720});
             EXPECT_GE(std::min(size.x, size.y), kFingerPixels)
                 << "lane " << i << " at " << t << ": " << size.x << " x " << size.y;
+        }
+    }
+}
+
+// Whether the segment from `from` to `to` passes through the shape's box.
+bool passesThrough(const platform::MeshRenderer& mesh, glm::vec3 from, glm::vec3 to) {
+    const glm::mat4 toUnit = glm::inverse(mesh.shapeToWorld());
+    const glm::vec3 a(toUnit * glm::vec4(from, 1.0f));
+    const glm::vec3 d = glm::vec3(toUnit * glm::vec4(to, 1.0f)) - a;
+    float enter = 0.0f, leave = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(d[k]) < 1e-6f) {
+            if (std::abs(a[k]) > 0.5f)
+                return false;
+            continue;
+        }
+        float t0 = (-0.5f - a[k]) / d[k], t1 = (0.5f - a[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter < leave;
+}
+
+TEST_P(LevelScenesTest, NoBuildingHidesALaneWhereItIsInView) {
+    // Buildings, barns and silos: whatever stands taller than a vehicle and is not a post.
+    std::vector<const platform::MeshRenderer*> tall;
+    for (platform::Object* o : world.engine->scene().allObjects())
+        if (const auto* mesh = o->getComponent<platform::MeshRenderer>()) {
+            const glm::mat4 m = mesh->shapeToWorld();
+            const float height = glm::length(glm::vec3(m[1]));
+            const float thinnest =
+                std::min(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
+            bool vehicle = false; // road vehicles and the train move; they are not scenery
+            for (const platform::Object* a = o; a; a = a->parent())
+                vehicle = vehicle || a->compareTag("Vehicle");
+            if (!vehicle && height > 3.0f && thinnest > 1.0f)
+                tall.push_back(mesh);
+        }
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        world.engine->setScreenSize(s.width, s.height);
+        world.step();
+        const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
+        const glm::vec3 eye = camera.transform().position();
+        const glm::vec2 screen(s.width, s.height);
+        for (std::size_t i = 0; i < lc().Position.size(); ++i) {
+            const PositionStruct& lane = lc().Position[i];
+            const float length = glm::distance(lane.Start, lane.End);
+            for (float along = 0.0f; along <= length; along += 1.0f) {
+                // The middle of a vehicle's body, where the player looks and taps.
+                const glm::vec3 at = lane.Start + (lane.End - lane.Start) * (along / length) +
+                                     glm::vec3(0.0f, 0.7f, 0.0f);
+                const glm::vec3 p = camera.worldToScreenPoint(at, screen);
+                if (p.x < 0 || p.x > screen.x || p.y < 0 || p.y > screen.y)
+                    continue;
+                for (const platform::MeshRenderer* mesh : tall)
+                    EXPECT_FALSE(passesThrough(*mesh, eye, at))
+                        << "lane " << i << " " << along << " m from its start is behind "
+                        << mesh->object().name();
+            }
         }
     }
 }
