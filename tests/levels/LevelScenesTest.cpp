@@ -208,18 +208,21 @@ TEST_P(LevelScenesTest, NoBuildingHidesALaneWhereItIsInView) {
         for (std::size_t i = 0; i < lc().Position.size(); ++i) {
             const PositionStruct& lane = lc().Position[i];
             const float length = glm::distance(lane.Start, lane.End);
-            for (float along = 0.0f; along <= length; along += 1.0f) {
-                // The middle of a vehicle's body, where the player looks and taps.
-                const glm::vec3 at = lane.Start + (lane.End - lane.Start) * (along / length) +
-                                     glm::vec3(0.0f, 0.7f, 0.0f);
-                const glm::vec3 p = camera.worldToScreenPoint(at, screen);
-                if (p.x < 0 || p.x > screen.x || p.y < 0 || p.y > screen.y)
-                    continue;
-                for (const platform::MeshRenderer* mesh : tall)
-                    EXPECT_FALSE(passesThrough(*mesh, eye, at))
-                        << "lane " << i << " " << along << " m from its start is behind "
-                        << mesh->object().name();
-            }
+            const glm::vec3 across =
+                glm::normalize(glm::cross(lane.End - lane.Start, glm::vec3(0, 1, 0)));
+            for (float along = 0.0f; along <= length; along += 1.0f)
+                // Both sides of a vehicle where its wheels meet the road, and the middle.
+                for (float side : {-1.0f, 0.0f, 1.0f}) {
+                    const glm::vec3 at = lane.Start + (lane.End - lane.Start) * (along / length) +
+                                         across * side + glm::vec3(0.0f, 0.05f, 0.0f);
+                    const glm::vec3 p = camera.worldToScreenPoint(at, screen);
+                    if (p.x < 0 || p.x > screen.x || p.y < 0 || p.y > screen.y)
+                        continue;
+                    for (const platform::MeshRenderer* mesh : tall)
+                        EXPECT_FALSE(passesThrough(*mesh, eye, at))
+                            << "lane " << i << " " << along << " m from its start is behind "
+                            << mesh->object().name();
+                }
         }
     }
 }
