@@ -1,15 +1,21 @@
-#include "runner/Main.h"
+#include <chrono>
+
 #include "frontend/Window.h"
 #include "frontend/audio/MixerBackend.h"
 #include "runner/CrashReplayHost.h"
+#include "runner/GameSetup.h"
+#include "runner/Main.h"
 #include "runner/Options.h"
 #include "runner/TouchFeeder.h"
 
 int main(int argc, char** argv) {
+    // As early as the program can: the report's time to the first picture counts from here.
+    const auto startedAt = std::chrono::steady_clock::now();
     tapstop::WindowFrontEnd window;
     window.makeSound = [] { return tapstop::frontend::makeMixerBackend(); };
-    window.run = [](platform::Engine& engine, const tapstop::Options& options,
-                    tapstop::TouchFeeder& feeder, tapstop::CrashReplayHost* crashReplay) {
+    window.run = [startedAt](platform::Engine& engine, const tapstop::Options& options,
+                             tapstop::TouchFeeder& feeder, tapstop::CrashReplayHost* crashReplay) {
+        tapstop::WindowRunResult result;
         tapstop::frontend::WindowOptions w;
         w.width = options.width;
         w.height = options.height;
@@ -21,7 +27,11 @@ int main(int argc, char** argv) {
         w.passInput = options.replayFile.empty();
         if (crashReplay)
             w.takeover = [crashReplay](bool endEarly) { return crashReplay->takeover(endEarly); };
-        return tapstop::frontend::runWindow(engine, w);
+        w.programCachePath = tapstop::programCacheFile(options);
+        w.startedAt = startedAt;
+        w.firstPictureShown = [&result](double ms) { result.firstPictureMs = ms; };
+        result.status = tapstop::frontend::runWindow(engine, w);
+        return result;
     };
     return tapstop::runMain(argc, argv, &window);
 }

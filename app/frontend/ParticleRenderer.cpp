@@ -25,8 +25,8 @@ void main() {
 )";
 } // namespace
 
-ParticleRenderer::ParticleRenderer()
-    : program_("particles", kWorldQuadVertex, kFragment), buffer_({3, 2, 4}) {}
+ParticleRenderer::ParticleRenderer(ProgramCache* cache)
+    : program_("particles", kWorldQuadVertex, kFragment, cache), buffer_({3, 2, 4}) {}
 
 void ParticleRenderer::draw(platform::Scene& scene, const FrameView& view) {
     sprites_.clear();

@@ -12,12 +12,14 @@ class Scene;
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 // Draws the live particle systems' particles as soft round camera-facing billboards, alpha
 // blended back to front over the world. Without FrameView::allParticles only every other particle
 // is drawn.
 class ParticleRenderer {
 public:
-    ParticleRenderer();
+    explicit ParticleRenderer(ProgramCache* cache = nullptr);
     void draw(platform::Scene& scene, const FrameView& view);
 
 private:

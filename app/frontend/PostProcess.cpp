@@ -37,7 +37,7 @@ void checkComplete(const char* what) {
 }
 } // namespace
 
-PostProcess::PostProcess() : program_("post", kVertex, kFragment) {
+PostProcess::PostProcess(ProgramCache* cache) : program_("post", kVertex, kFragment, cache) {
     glGenVertexArrays(1, &vao_);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 }

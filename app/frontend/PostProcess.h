@@ -5,6 +5,8 @@
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 // The offscreen world picture and the full-screen pass that puts it on the target: the world is
 // drawn into a colour texture (through a multisampled buffer when samples > 0, resolved after),
 // then drawn onto the target with the post effect's saturation (1 as is, 0 grey), scaled up with
@@ -12,7 +14,7 @@ namespace tapstop::frontend {
 // framebuffer copy.
 class PostProcess {
 public:
-    PostProcess();
+    explicit PostProcess(ProgramCache* cache = nullptr);
     ~PostProcess();
     PostProcess(const PostProcess&) = delete;
     PostProcess& operator=(const PostProcess&) = delete;

@@ -53,11 +53,13 @@ bool hasAlpha(GLuint fbo) {
 }
 } // namespace
 
-Renderer::Renderer()
-    : text_(std::make_unique<TextRenderer>()), scene_(std::make_unique<SceneRenderer>()),
-      shadows_(std::make_unique<ShadowPass>()), particles_(std::make_unique<ParticleRenderer>()),
-      textMeshes_(std::make_unique<TextMeshRenderer>(*text_)),
-      post_(std::make_unique<PostProcess>()), ui_(std::make_unique<UiRenderer>(*text_)) {
+Renderer::Renderer(ProgramCache* cache)
+    : text_(std::make_unique<TextRenderer>()), scene_(std::make_unique<SceneRenderer>(cache)),
+      shadows_(std::make_unique<ShadowPass>(cache)),
+      particles_(std::make_unique<ParticleRenderer>(cache)),
+      textMeshes_(std::make_unique<TextMeshRenderer>(*text_, cache)),
+      post_(std::make_unique<PostProcess>(cache)),
+      ui_(std::make_unique<UiRenderer>(*text_, cache)) {
     // Nothing else changes these, so they are set once for the context.
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);

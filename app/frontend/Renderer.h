@@ -14,6 +14,7 @@ class Engine;
 namespace tapstop::frontend {
 
 class ParticleRenderer;
+class ProgramCache;
 class PostProcess;
 class SceneRenderer;
 class ShadowPass;
@@ -26,7 +27,8 @@ class UiRenderer;
 // current GLES 3.0 context for its whole life; the quality level is read every frame.
 class Renderer {
 public:
-    Renderer();
+    // With a cache, programs linked in an earlier run are taken from it (see ProgramCache).
+    explicit Renderer(ProgramCache* cache = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

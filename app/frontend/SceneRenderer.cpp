@@ -62,9 +62,9 @@ void main() {
 )";
 } // namespace
 
-SceneRenderer::SceneRenderer()
-    : lit_("lit", kLitVertex, kColorFragment), lines_("lines", kLineVertex, kColorFragment),
-      lineBuffer_({3, 4}) {}
+SceneRenderer::SceneRenderer(ProgramCache* cache)
+    : lit_("lit", kLitVertex, kColorFragment, cache),
+      lines_("lines", kLineVertex, kColorFragment, cache), lineBuffer_({3, 4}) {}
 
 void SceneRenderer::collect(platform::Scene& scene) {
     opaque_.clear();

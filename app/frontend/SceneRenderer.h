@@ -16,11 +16,13 @@ class Scene;
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 // Draws the scene's mesh renderers lit by one directional light plus ambient: opaque shapes
 // first, then translucent ones back to front. Hidden renderers and inactive objects are skipped.
 class SceneRenderer {
 public:
-    SceneRenderer();
+    explicit SceneRenderer(ProgramCache* cache = nullptr);
 
     // Collects this frame's drawn renderers; call before draw() and before the shadow pass reads
     // casters().

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/ProgramCache.h"
 #include "platform/core/Error.h"
 
 namespace tapstop::frontend {
@@ -35,31 +36,48 @@ GLuint compile(const std::string& name, GLenum stage, const char* source) {
     }
     return shader;
 }
-} // namespace
 
-ShaderProgram::ShaderProgram(const char* name, const char* vertexSource, const char* fragmentSource)
-    : name_(name) {
-    GLuint vs = compile(name_, GL_VERTEX_SHADER, vertexSource);
+GLuint linkFromSource(const std::string& name, const char* vertexSource, const char* fragmentSource,
+                      bool retrievable) {
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = 0;
     try {
-        fs = compile(name_, GL_FRAGMENT_SHADER, fragmentSource);
+        fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     } catch (...) {
         glDeleteShader(vs);
         throw;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+    GLuint program = glCreateProgram();
+    if (retrievable)
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        const std::string log = infoLog(program_, glGetProgramiv, glGetProgramInfoLog);
-        glDeleteProgram(program_);
-        throw platform::Error("shader " + name_ + " does not link: " + log);
+        const std::string log = infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+        glDeleteProgram(program);
+        throw platform::Error("shader " + name + " does not link: " + log);
     }
+    return program;
+}
+} // namespace
+
+ShaderProgram::ShaderProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                             ProgramCache* cache)
+    : name_(name) {
+    const bool cached = cache && cache->enabled();
+    const std::uint64_t key = cached ? programSourceKey(vertexSource, fragmentSource) : 0;
+    if (cached)
+        program_ = cache->link(name_, key);
+    if (program_)
+        return;
+    program_ = linkFromSource(name_, vertexSource, fragmentSource, cached);
+    if (cached)
+        cache->keep(name_, key, program_);
 }
 
 ShaderProgram::~ShaderProgram() {

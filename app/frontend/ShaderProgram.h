@@ -11,11 +11,15 @@
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 // A linked vertex + fragment program (GLSL ES 3.00). Raises platform::Error with the driver's
-// log when a stage fails to compile or link. Needs a current context for its whole life.
+// log when a stage fails to compile or link. Needs a current context for its whole life. With a
+// cache, a program linked before from the same sources is taken from it instead of compiled.
 class ShaderProgram {
 public:
-    ShaderProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+    ShaderProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                  ProgramCache* cache = nullptr);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

@@ -39,7 +39,8 @@ void main() {
 )";
 } // namespace
 
-ShadowPass::ShadowPass() : program_("shadow", kVertex, kFragment), buffer_({3, 3}) {}
+ShadowPass::ShadowPass(ProgramCache* cache)
+    : program_("shadow", kVertex, kFragment, cache), buffer_({3, 3}) {}
 
 ShadowPass::Footprint ShadowPass::footprint(const platform::MeshRenderer& caster) {
     Footprint f;

@@ -12,6 +12,8 @@ class MeshRenderer;
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 // Soft round shadows: a dark disc on the ground (y 0.01) under each shadow caster, sized to its
 // footprint and turned with its heading, fainter the higher it floats. Overlapping discs darken a
 // pixel once: the discs first collect the darkest cover in the target's alpha, then a second draw
@@ -19,7 +21,7 @@ namespace tapstop::frontend {
 // leaves it untouched).
 class ShadowPass {
 public:
-    ShadowPass();
+    explicit ShadowPass(ProgramCache* cache = nullptr);
     void draw(const std::vector<platform::MeshRenderer*>& casters, const FrameView& view);
 
     // Ground-plane ellipse of one caster: centre (x, z), half extents along its right and

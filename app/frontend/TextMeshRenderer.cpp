@@ -27,8 +27,8 @@ void main() {
 )";
 } // namespace
 
-TextMeshRenderer::TextMeshRenderer(TextRenderer& text)
-    : text_(text), program_("world text", kWorldQuadVertex, kFragment), buffer_({3, 2, 4}) {}
+TextMeshRenderer::TextMeshRenderer(TextRenderer& text, ProgramCache* cache)
+    : text_(text), program_("world text", kWorldQuadVertex, kFragment, cache), buffer_({3, 2, 4}) {}
 
 void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
     vertices_.clear();

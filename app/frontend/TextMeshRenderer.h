@@ -12,6 +12,8 @@ class Scene;
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 class TextRenderer;
 
 // Draws the live TextMesh components as glyph quads in the world: the text runs along the
@@ -19,7 +21,7 @@ class TextRenderer;
 // one line is characterSize world units tall (times the object's scale). Seen from both sides.
 class TextMeshRenderer {
 public:
-    explicit TextMeshRenderer(TextRenderer& text);
+    explicit TextMeshRenderer(TextRenderer& text, ProgramCache* cache = nullptr);
     void draw(platform::Scene& scene, const FrameView& view);
 
 private:

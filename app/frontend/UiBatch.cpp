@@ -83,8 +83,8 @@ void main() {
 )";
 } // namespace
 
-UiBatch::UiBatch(TextRenderer& text)
-    : text_(text), program_("interface", kVertex, kFragment), buffer_({2, 2, 4, 4, 4, 3}) {}
+UiBatch::UiBatch(TextRenderer& text, ProgramCache* cache)
+    : text_(text), program_("interface", kVertex, kFragment, cache), buffer_({2, 2, 4, 4, 4, 3}) {}
 
 void UiBatch::begin(int width, int height) {
     width_ = width;

@@ -12,6 +12,8 @@
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 class TextRenderer;
 
 // Interface quads in window pixels (origin bottom left), drawn in the order given: rectangles
@@ -19,7 +21,7 @@ class TextRenderer;
 // from the atlas. Changing the clip draws what came before.
 class UiBatch {
 public:
-    explicit UiBatch(TextRenderer& text);
+    explicit UiBatch(TextRenderer& text, ProgramCache* cache = nullptr);
 
     void begin(int width, int height);
     void rect(const platform::Rect& px, const glm::vec4& color, float radius = 0.0f,

@@ -41,7 +41,8 @@ glm::vec4 disabledLook(glm::vec4 c) {
 }
 } // namespace
 
-UiRenderer::UiRenderer(TextRenderer& text) : text_(text), batch_(text) {}
+UiRenderer::UiRenderer(TextRenderer& text, ProgramCache* cache)
+    : text_(text), batch_(text, cache) {}
 
 void UiRenderer::draw(platform::Engine& engine, int width, int height) {
     std::vector<platform::Canvas*> canvases;

@@ -16,6 +16,8 @@ class RectLayout;
 
 namespace tapstop::frontend {
 
+class ProgramCache;
+
 class TextRenderer;
 
 // Draws every live canvas of the scene over the picture, lowest sortOrder first, each in scene
@@ -25,7 +27,7 @@ class TextRenderer;
 // viewport. Opacity is the widget's colour alpha times the CanvasGroup alphas above it.
 class UiRenderer {
 public:
-    explicit UiRenderer(TextRenderer& text);
+    explicit UiRenderer(TextRenderer& text, ProgramCache* cache = nullptr);
     // Draws onto the bound framebuffer of width x height pixels.
     void draw(platform::Engine& engine, int width, int height);
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "frontend/GlContext.h"
+#include "frontend/ProgramCache.h"
 #include "frontend/Renderer.h"
 #include "frontend/Screenshot.h"
 #include "frontend/WindowEvents.h"
@@ -72,13 +73,27 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
         platform::Log::error(error);
         return 1;
     }
+    std::unique_ptr<ProgramCache> programs;
     std::unique_ptr<Renderer> renderer;
     try {
-        renderer = std::make_unique<Renderer>();
+        programs = std::make_unique<ProgramCache>(options.programCachePath);
+        renderer = std::make_unique<Renderer>(programs.get());
     } catch (const std::exception& e) {
         platform::Log::error(std::string("cannot start the renderer: ") + e.what());
         return 1;
     }
+    bool pictureShown = false;
+    // The cache is written once the player has a picture, so writing it never delays one.
+    const auto shown = [&] {
+        if (pictureShown)
+            return;
+        pictureShown = true;
+        if (options.firstPictureShown)
+            options.firstPictureShown(
+                std::chrono::duration<double, std::milli>(Clock::now() - options.startedAt)
+                    .count());
+        programs->save();
+    };
 
     WindowEvents events(engine);
     const Clock::time_point start = Clock::now();
@@ -102,6 +117,7 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
         if (platform::Engine* other = options.takeover ? options.takeover(false) : nullptr) {
             if (!showTakeover(*other, *renderer, *gl, sizes, options))
                 break;
+            shown();
             if (screenshotDue()) {
                 writeScreenshot(*other);
                 break;
@@ -130,6 +146,9 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
             options.beforeFrame();
         engine.update();
         renderer->render(engine, 0, sizes.drawableWidth, sizes.drawableHeight);
+        // The picture is whole: show it before the screenshot's second drawing and its encoding.
+        gl->swap();
+        shown();
         // A run that ends first (a replay's last frame, the game quitting, --seconds) still
         // leaves the picture that was asked for: its last frame.
         const bool lastFrame = engine.quitRequested() ||
@@ -141,7 +160,6 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
         engine.postRender();
         engine.debugDraw().clear();
         engine.endFrame();
-        gl->swap();
         if (screenshotNow || engine.quitRequested())
             break;
         if (options.seconds > 0 && secondsSince(start) >= options.seconds)

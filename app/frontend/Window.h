@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,13 @@ struct WindowOptions {
     // picture: it is drawn instead and the main engine waits. A tap, a click or Escape ends it
     // early (asked with true).
     std::function<platform::Engine*(bool endEarly)> takeover;
+    // Where linked shader programs are kept between runs, so a later start skips compiling them
+    // (see ProgramCache); empty keeps none.
+    std::string programCachePath;
+    // The program's start: the first picture's time is counted from it.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+    // Called once, with the milliseconds from startedAt, when the first picture is on the window.
+    std::function<void(double milliseconds)> firstPictureShown;
 };
 
 // Opens a resizable window with a GLES 3.0 context and runs the engine's frames in it until the

@@ -70,6 +70,10 @@ std::string preferencesFile(const Options& options) {
     return platform::defaultDataDirectory(options.dataDir) + "/tapstop.sqlite";
 }
 
+std::string programCacheFile(const Options& options) {
+    return platform::defaultDataDirectory(options.dataDir) + "/programs.cache";
+}
+
 std::string startScene(platform::Engine& engine, const Options& options) {
     if (!options.scene.empty())
         return options.scene;

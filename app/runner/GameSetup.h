@@ -19,6 +19,8 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
                                                  std::unique_ptr<platform::SoundBackend> sound);
 // The preferences store of a run: tapstop.sqlite in --data-dir or the user's data folder.
 std::string preferencesFile(const Options& options);
+// The window's cache of linked shader programs, beside the store.
+std::string programCacheFile(const Options& options);
 // The scene a run starts in: the one asked for, else the main menu, else the first level.
 std::string startScene(platform::Engine& engine, const Options& options);
 

@@ -1,5 +1,6 @@
 #include "runner/Main.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -44,12 +45,16 @@ int fail(const std::string& message, int status = kBadInput) {
 }
 
 nlohmann::json report(platform::Engine& engine, const Options& options, const std::string& scene,
-                      long frames, const RunRecorder& recorder) {
+                      long frames, const RunRecorder& recorder,
+                      std::optional<double> firstPictureMs) {
     nlohmann::json report = {{"scene", scene},
                              {"activeScene", engine.scene().name()},
                              {"frames", frames},
                              {"seconds", engine.time().realtimeSinceStartup()},
                              {"seed", options.seed}};
+    // Only a window has pictures; its time to the first one varies from run to run.
+    if (firstPictureMs)
+        report["firstFrameMs"] = std::round(*firstPictureMs * 10) / 10;
     const nlohmann::json summary = recorder.summary();
     for (auto it = summary.begin(); it != summary.end(); ++it)
         report[it.key()] = it.value();
@@ -139,13 +144,15 @@ int run(Options options, const WindowFrontEnd* window) {
             if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
                 menu->startRoutine(menu->ShowNotify());
     long frames = 0;
+    std::optional<double> firstPictureMs;
     if (headless) {
         frames = runHeadless(*engine, steppedClock, options, feeder);
     } else {
-        const int status = window->run(*engine, options, feeder, crashReplay.get());
-        if (status != 0)
-            return status;
+        const WindowRunResult result = window->run(*engine, options, feeder, crashReplay.get());
+        if (result.status != 0)
+            return result.status;
         frames = static_cast<long>(engine->time().frameCount());
+        firstPictureMs = result.firstPictureMs;
     }
     if (recording)
         recording->finish();
@@ -155,7 +162,8 @@ int run(Options options, const WindowFrontEnd* window) {
         return fail(e.what(), kRunFailed);
     }
     if (options.report) {
-        const nlohmann::json summary = report(*engine, options, scene, frames, *recorder);
+        const nlohmann::json summary =
+            report(*engine, options, scene, frames, *recorder, firstPictureMs);
         std::cout << summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                   << std::endl;
         if (!std::cout)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Engine;
@@ -14,12 +15,21 @@ struct Options;
 class TouchFeeder;
 class CrashReplayHost;
 
+// How a window run ended: its exit status and, once it showed one, the milliseconds from the
+// program's start to its first picture.
+struct WindowRunResult {
+    int status = 0;
+    std::optional<double> firstPictureMs;
+};
+
 // What the window front end gives the runner; absent in builds without a window.
 struct WindowFrontEnd {
     std::function<std::unique_ptr<platform::SoundBackend>()> makeSound;
     // Runs the window until it closes; the feeder is called before every frame.
     // `crashReplay` (may be null) offers the game-over dialog's replay of the crash.
-    std::function<int(platform::Engine&, const Options&, TouchFeeder&, CrashReplayHost*)> run;
+    std::function<WindowRunResult(platform::Engine&, const Options&, TouchFeeder&,
+                                  CrashReplayHost*)>
+        run;
 };
 
 // The whole program: options, engine, first scene, then the window or the headless loop.

@@ -1,10 +1,14 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
 
+#include "frontend/Gl.h"
 #include "frontend/GlContext.h"
+#include "frontend/ProgramBinaryFile.h"
 #include "frontend/Window.h"
 #include "platform/core/Log.h"
 #include "support/TestWorld.h"
@@ -89,6 +93,43 @@ TEST_F(WindowTest, ARunThatEndsBeforeTheScreenshotIsDueWritesItsLastFrame) {
     EXPECT_EQ(w, 160);
     stbi_image_free(data);
     std::filesystem::remove(path);
+}
+
+TEST_F(WindowTest, ADamagedShaderCacheStillGivesAPictureAndIsWrittenAnew) {
+    const auto dir = std::filesystem::temp_directory_path() / "tapstop-window-cache";
+    std::filesystem::create_directories(dir);
+    const std::string cache = (dir / "programs.cache").string();
+    const std::string shot = (dir / "shot.png").string();
+    // The first bytes of a cache file, then nothing: a write cut off by a crash.
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << "TAPSTOP-PROGRAMS\x01";
+    WindowOptions options;
+    options.width = 160;
+    options.height = 100;
+    options.screenshotPath = shot;
+    options.programCachePath = cache;
+    double firstPictureMs = -1;
+    options.firstPictureShown = [&](double ms) { firstPictureMs = ms; };
+    EXPECT_EQ(runWindow(*world.engine, options), 0);
+    EXPECT_GT(firstPictureMs, 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(data[0], 240);
+    EXPECT_LT(data[1], 15);
+    stbi_image_free(data);
+    std::ifstream in(cache, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    GlContextSettings probe;
+    probe.hidden = true;
+    const auto gl = GlContext::create(probe, error);
+    ASSERT_TRUE(gl) << error;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    // Without a binary format the cache is off and the file is left as it was.
+    if (formats > 0)
+        EXPECT_TRUE(ProgramBinaryFile::decode(bytes)) << "the cache is whole again";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFails) {
