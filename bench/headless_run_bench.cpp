@@ -38,7 +38,8 @@ void BM_HeadlessLevel01(benchmark::State& state) {
         tapstop::TouchFeeder feeder(*engine, recorder, options);
         engine->activateScene(engine->scenes().build("Level_01"));
         state.ResumeTiming();
-        simulated += static_cast<double>(tapstop::runHeadless(*engine, clock, options, feeder)) / 30.0;
+        simulated +=
+            static_cast<double>(tapstop::runHeadless(*engine, clock, options, feeder)) / 30.0;
     }
     state.counters["play_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }

@@ -13,7 +13,6 @@
 #include "platform/widgets/Canvas.h"
 #include "vehicles/Engine.h"
 
-
 // Nothing to set from data: the vehicle and the tap capsule are found at creation.
 void StopAndStart::describe(platform::FieldTable<StopAndStart>& t) {
     (void)t;

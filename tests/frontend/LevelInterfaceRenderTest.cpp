@@ -20,7 +20,8 @@ protected:
         if (IsSkipped())
             return;
         platform::Engine& e = *world.engine;
-        e.activateScene(e.scenes().loader().loadFile("Level_01", e.assets().find("scenes/Level_01.json")));
+        e.activateScene(
+            e.scenes().loader().loadFile("Level_01", e.assets().find("scenes/Level_01.json")));
         world.stepSeconds(1.0);
         render(world, kWidth, kHeight);
     }

@@ -12,10 +12,14 @@ LogLevel gMinimum = LogLevel::Info;
 
 const char* Log::levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -28,7 +32,8 @@ void Log::write(LogLevel level, std::string_view text) {
     }
     if (level < gMinimum)
         return;
-    std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
+                 text.data());
 }
 
 void Log::setMinimumLevel(LogLevel level) {

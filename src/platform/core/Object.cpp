@@ -13,11 +13,14 @@ Object::Object(Scene& scene, std::string name)
 
 Object::~Object() = default;
 
-Engine& Object::engine() const { return scene_->engine(); }
+Engine& Object::engine() const {
+    return scene_->engine();
+}
 
 void Object::setLayer(int layer) {
     if (layer < 0 || layer > 31)
-        throw Error("Layer " + std::to_string(layer) + " of object '" + name_ + "' is outside 0 to 31");
+        throw Error("Layer " + std::to_string(layer) + " of object '" + name_ +
+                    "' is outside 0 to 31");
     layer_ = layer;
 }
 

@@ -5,10 +5,12 @@
 namespace platform {
 
 namespace detail {
-template <Routine::Wait kind> void TimedWait<kind>::await_suspend(Routine::Handle h) const noexcept {
+template <Routine::Wait kind>
+void TimedWait<kind>::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = kind;
-    const double now = kind == Routine::Wait::RealSeconds ? p.time->realtimeSinceStartup() : p.time->time();
+    const double now =
+        kind == Routine::Wait::RealSeconds ? p.time->realtimeSinceStartup() : p.time->time();
     p.until = now + seconds;
 }
 template struct TimedWait<Routine::Wait::RealSeconds>;
@@ -21,10 +23,14 @@ bool Routine::ready(const Time& time) const {
     const auto& p = handle_.promise();
     switch (p.wait) {
     case Wait::None:
-    case Wait::NextFrame: return true;
-    case Wait::RealSeconds: return time.realtimeSinceStartup() + 1e-9 >= p.until;
-    case Wait::ScaledSeconds: return time.time() + 1e-9 >= p.until;
-    case Wait::Until: return !p.predicate || p.predicate();
+    case Wait::NextFrame:
+        return true;
+    case Wait::RealSeconds:
+        return time.realtimeSinceStartup() + 1e-9 >= p.until;
+    case Wait::ScaledSeconds:
+        return time.time() + 1e-9 >= p.until;
+    case Wait::Until:
+        return !p.predicate || p.predicate();
     }
     return true;
 }

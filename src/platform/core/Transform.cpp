@@ -58,7 +58,9 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-void Transform::touch() { ++version_; }
+void Transform::touch() {
+    ++version_;
+}
 
 std::uint64_t Transform::version() const {
     std::uint64_t v = version_;
@@ -82,8 +84,12 @@ void Transform::setLocalScale(const glm::vec3& s) {
     touch();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(eulerToQuat(d)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return quatToEuler(localRotation_);
+}
+void Transform::setLocalEulerAngles(const glm::vec3& d) {
+    setLocalRotation(eulerToQuat(d));
+}
 
 glm::mat4 Transform::localToWorld() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -124,8 +130,12 @@ void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& 
     setRotation(rotation);
 }
 
-glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
-void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
+glm::vec3 Transform::eulerAngles() const {
+    return quatToEuler(rotation());
+}
+void Transform::setEulerAngles(const glm::vec3& d) {
+    setRotation(eulerToQuat(d));
+}
 
 float Transform::yaw() const {
     const glm::vec3 f = forward();

@@ -20,7 +20,8 @@ class ObjectPool {
 public:
     // Makes the holder as a scene root and `size` inactive copies. The pool must not outlive the
     // scene it was made in.
-    ObjectPool(Engine& engine, PrefabRef prefab, std::string name, int size, bool autoResize = true);
+    ObjectPool(Engine& engine, PrefabRef prefab, std::string name, int size,
+               bool autoResize = true);
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 

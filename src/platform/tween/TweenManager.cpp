@@ -9,7 +9,8 @@ namespace platform {
 float TweenManager::evaluate(TweenCurve curve, float p) {
     p = std::clamp(p, 0.0f, 1.0f);
     switch (curve) {
-    case TweenCurve::Linear: return p;
+    case TweenCurve::Linear:
+        return p;
     case TweenCurve::SineEaseIn:
         return 1.0f - std::cos(p * std::numbers::pi_v<float> / 2.0f);
     }
@@ -19,8 +20,8 @@ float TweenManager::evaluate(TweenCurve curve, float p) {
 void TweenManager::start(const std::string& key, float from, float to, float duration,
                          TweenCurve curve, StepAction step, EndAction end) {
     stop(key);
-    tweens_.push_back({key, from, to, duration, 0.0f, curve, std::move(step), std::move(end), false,
-                       ++serial_});
+    tweens_.push_back(
+        {key, from, to, duration, 0.0f, curve, std::move(step), std::move(end), false, ++serial_});
 }
 
 void TweenManager::stop(const std::string& key) {
@@ -41,7 +42,8 @@ void TweenManager::advance(float dt) {
         if (tweens_[i].stopped || tweens_[i].serial > lastSerial)
             continue;
         tweens_[i].elapsed += dt;
-        const bool finished = tweens_[i].duration <= 0.0f || tweens_[i].elapsed >= tweens_[i].duration;
+        const bool finished =
+            tweens_[i].duration <= 0.0f || tweens_[i].elapsed >= tweens_[i].duration;
         const float p = finished ? 1.0f : tweens_[i].elapsed / tweens_[i].duration;
         const float value =
             tweens_[i].from + (tweens_[i].to - tweens_[i].from) * evaluate(tweens_[i].curve, p);
@@ -55,8 +57,9 @@ void TweenManager::advance(float dt) {
                 end();
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.stopped; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.stopped; }),
+        tweens_.end());
 }
 
 } // namespace platform

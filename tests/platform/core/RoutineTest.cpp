@@ -60,7 +60,8 @@ TEST_F(RoutineTest, RealWaitEndsOnTimeWhileTimeScaleIsZeroAndScaledWaitStandsSti
     world.stepSeconds(0.2);
     EXPECT_TRUE(waiter->realDone);
     EXPECT_GE(waiter->realEnd - start, 1.0 - 1e-9);
-    EXPECT_LT(waiter->realEnd - start, 1.0 + 1.0 / 30.0 + 1e-9) << "ends in the first frame past the delay";
+    EXPECT_LT(waiter->realEnd - start, 1.0 + 1.0 / 30.0 + 1e-9)
+        << "ends in the first frame past the delay";
     world.stepSeconds(3.0);
     EXPECT_FALSE(waiter->scaledDone);
     world.engine->time().setTimeScale(1.0f);

@@ -21,8 +21,10 @@ class ObjectPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world.registry().add<Counter>("Counter");
-        world.engine->assets().addPrefab("Box", nlohmann::json::parse(
-            R"({"name": "Box", "components": [{"type": "Counter"}], "children": [{"name": "Lid"}]})"));
+        world.engine->assets().addPrefab(
+            "Box",
+            nlohmann::json::parse(
+                R"({"name": "Box", "components": [{"type": "Counter"}], "children": [{"name": "Lid"}]})"));
         world.load(R"({"objects": []})");
     }
     tapstop::test::TestWorld world;
@@ -72,7 +74,8 @@ TEST_F(ObjectPoolTest, ADisabledCopyReturnsToTheOriginAndIsReused) {
 }
 
 TEST_F(ObjectPoolTest, WithoutAutoResizeAnEmptyPoolRefuses) {
-    platform::ObjectPool pool(*world.engine, world.engine->assets().prefab("Box"), "Cars", 1, false);
+    platform::ObjectPool pool(*world.engine, world.engine->assets().prefab("Box"), "Cars", 1,
+                              false);
     EXPECT_NE(pool.spawn({}, {}), nullptr);
     EXPECT_EQ(pool.spawn({}, {}), nullptr);
 }
