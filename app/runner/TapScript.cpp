@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -25,8 +26,10 @@ std::vector<ScriptedTap> parseTapScript(const std::string& text, const std::stri
         double x = 0;
         double y = 0;
         std::string extra;
+        // Pixels are floats: a coordinate beyond a float's range would be undefined to convert.
+        constexpr double kMaxPixel = std::numeric_limits<float>::max();
         if (!(fields >> t >> x >> y) || (fields >> extra) || !std::isfinite(t) ||
-            !std::isfinite(x) || !std::isfinite(y) || t < 0)
+            !(std::abs(x) <= kMaxPixel) || !(std::abs(y) <= kMaxPixel) || t < 0)
             throw platform::Error(name + ":" + std::to_string(number) +
                                   ": expected \"T X Y\" (seconds, pixel x, pixel y), found \"" +
                                   line + "\"");

@@ -62,7 +62,17 @@ protected:
                 i == 19 ? R"({"name": "Leaf"})"
                         : R"({"children": [)" + next + "," + next + "," + next + "," + next + "]}");
         }
+        // Few objects with thousands of components each: 200 copies of 4000 lights.
+        std::string lights;
+        for (int i = 0; i < 4000; ++i)
+            lights += std::string(i ? "," : "") + R"({"type": "Light"})";
+        put(templates / "Lights.json", R"({"components": [)" + lights + "]}");
+        std::string copies;
+        for (int i = 0; i < 200; ++i)
+            copies += std::string(i ? "," : "") + R"({"template": "Lights"})";
+        put(scenes / "LightBomb.json", R"({"objects": [)" + copies + "]}");
         put(dir / "taps.txt", "0.1 640 360\n");
+        put(dir / "far-taps.txt", "0.1 1e39 360\n");
         put(dir / "big-taps.txt", std::string((1u << 20) + 1, '#'));
         put(dir / "old.jsonl", "old trace\n");
         fs::create_directories(dir / "a-folder");
@@ -118,11 +128,14 @@ TEST_F(HostileInputTest, BadDataAndOptionsExitWithOneLineAndTouchNoOldFile) {
         {h + "--scene Deep", 2, "containers nest more than 512 deep"},
         {h + "--scene Deepish", 2, "objects nest more than 128 deep"},
         {h + "--scene Bomb", 2, "more than 50000 objects in one scene"},
+        {h + "--scene LightBomb", 2,
+         "templates/Lights.json: /: more than 1000000 values of template data in one scene"},
         {h + "--scene \"$(printf '\\377\\376')\"", 2, "option --scene takes a name in UTF-8"},
         {h + "--scene Smoke --data-dir ''", 2, "option --data-dir needs a value, not an empty one"},
         {h + "--scene Smoke --taps a-folder", 2, "a-folder: not a regular file"},
         {h + "--scene Smoke --taps /dev/zero", 2, "/dev/zero: not a regular file"},
         {h + "--scene Smoke --taps big-taps.txt", 2, "larger than 1 MiB"},
+        {h + "--scene Smoke --taps far-taps.txt", 2, "far-taps.txt:1: expected \"T X Y\""},
         {"--headless --scene Smoke --taps taps.txt --trace taps.txt", 2,
          "taps.txt: is also an input of the run"},
         {"--headless --seconds 1e18 --trace old.jsonl", 2, "option --seconds takes at most 86400"},

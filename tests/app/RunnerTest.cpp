@@ -307,7 +307,10 @@ TEST(TapScriptTest, ParsesSortsAndRejectsMalformedLinesByNumber) {
     } catch (const platform::Error& e) {
         EXPECT_NE(std::string(e.what()).find("t.txt:2:"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(tapstop::parseTapScript("1 2 3 4\n", "t.txt"), platform::Error);
+    for (const char* bad : {"1 2 3 4\n", "-1 2 3\n", "1 1e39 3\n", "1 2 -1e300\n", "1 2 inf\n"})
+        EXPECT_THROW(tapstop::parseTapScript(bad, "t.txt"), platform::Error) << bad;
+    EXPECT_EQ(tapstop::parseTapScript("1 -3e38 3e38\n", "t.txt")[0].position,
+              glm::vec2(-3e38f, 3e38f));
 }
 
 TEST(OptionsTest, SizeAndNumbersAreChecked) {

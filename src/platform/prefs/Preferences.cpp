@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -341,7 +342,10 @@ bool Preferences::hasKey(const std::string& key) const {
 
 int Preferences::getInt(const std::string& key, int fallback) const {
     Stored stored;
-    if (read(key, stored) && stored.type == ValueType::Int)
+    // A file edited by hand may hold any 64-bit number: one an int cannot hold is not an int.
+    if (read(key, stored) && stored.type == ValueType::Int &&
+        stored.number >= std::numeric_limits<int>::min() &&
+        stored.number <= std::numeric_limits<int>::max())
         return static_cast<int>(stored.number);
     return fallback;
 }
@@ -350,8 +354,11 @@ float Preferences::getFloat(const std::string& key, float fallback) const {
     Stored stored;
     if (!read(key, stored))
         return fallback;
+    // Likewise a real beyond a float's range, which would be undefined to convert.
     if (stored.type == ValueType::Float)
-        return static_cast<float>(stored.real);
+        return std::abs(stored.real) <= std::numeric_limits<float>::max()
+                   ? static_cast<float>(stored.real)
+                   : fallback;
     if (stored.type == ValueType::Int)
         return static_cast<float>(stored.number);
     return fallback;

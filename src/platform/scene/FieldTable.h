@@ -52,7 +52,8 @@ public:
                             }});
         return *this;
     }
-    // A field written through a setter instead of a member.
+    // A field written through a setter instead of a member. Not for references to objects or
+    // components: those are filled after the load, into the field itself.
     template <class V>
     FieldTable& property(const std::string& name, std::function<void(T&, V)> setter) {
         entries_.push_back(

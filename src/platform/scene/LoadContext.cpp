@@ -1,7 +1,6 @@
 #include "platform/scene/LoadContext.h"
 
-#include <cassert>
-
+#include "platform/core/Assert.h"
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -30,7 +29,7 @@ Object* LoadContext::lookup(const std::string& path, Object* base) const {
 void LoadContext::resolve() {
 #ifndef NDEBUG
     for (const auto& unchanged : pins_)
-        assert(unchanged() && "a vector with deferred reference slots moved during the load");
+        TAPSTOP_ASSERT(unchanged(), "a vector with deferred reference slots moved during the load");
     pins_.clear();
 #endif
     auto pending = std::move(refs_);

@@ -42,6 +42,21 @@ struct Depth {
     int objects = 0;
     int templates = 0;
 };
+
+// Every value of a JSON document, containers included; walked without recursion.
+std::size_t valueCount(const Json& root) {
+    std::size_t count = 0;
+    std::vector<const Json*> open{&root};
+    while (!open.empty()) {
+        const Json* j = open.back();
+        open.pop_back();
+        ++count;
+        if (j->is_structured())
+            for (const Json& child : *j)
+                open.push_back(&child);
+    }
+    return count;
+}
 } // namespace
 
 // One build: keeps the contexts of the file and of every template it places, so that all
@@ -91,6 +106,11 @@ public:
     Object& templateCopy(const Prefab& prefab, Object* parent, Depth depth) {
         LoadContext& inner = context(prefab.file);
         std::string path;
+        templateValues_ += valueCount(prefab.root);
+        if (templateValues_ > kMaxTemplateValues)
+            inner.fail(path, "more than " + std::to_string(kMaxTemplateValues) +
+                                 " values of template data in one scene (templates placing "
+                                 "templates?)");
         // The root is built first so relative paths inside the template start from it.
         Object& root = object(prefab.root, parent, inner, path, depth);
         inner.setBase(&root);
@@ -230,6 +250,7 @@ private:
     Object* buildRoot_ = nullptr;
     std::optional<bool> rootActive_;
     int objects_ = 0;
+    std::size_t templateValues_ = 0;
     std::vector<std::unique_ptr<LoadContext>> contexts_;
 };
 

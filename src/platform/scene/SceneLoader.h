@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -19,12 +20,15 @@ class Scene;
 //
 // Hostile data meets limits far above any real scene: templates placed inside templates at most
 // kMaxTemplateNesting deep, objects nested at most kMaxObjectDepth deep (templates included), and
-// at most kMaxObjects objects made by one scene load or one template copy.
+// at most kMaxObjects objects and kMaxTemplateValues JSON values of template data (a template
+// copied twice counts twice) in one scene load or one template copy. The second figure bounds
+// what few objects with many components or long lists would otherwise multiply.
 class SceneLoader {
 public:
     static constexpr int kMaxTemplateNesting = 64;
     static constexpr int kMaxObjectDepth = 128;
     static constexpr int kMaxObjects = 50000;
+    static constexpr std::size_t kMaxTemplateValues = 1000000;
 
     SceneLoader(AssetLibrary& assets, const ComponentRegistry& registry)
         : assets_(assets), registry_(registry) {}

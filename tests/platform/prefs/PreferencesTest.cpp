@@ -101,6 +101,27 @@ TEST_F(PreferencesTest, ValuesKeepTheirTypeAcrossReopen) {
     EXPECT_EQ(prefs.getFloat("awkward", -9.0f), -9.0f);
 }
 
+// A store edited by hand: numbers beyond what the asked-for type holds read as the fallback.
+TEST_F(PreferencesTest, StoredNumbersOutsideTheirTypeReadAsFallback) {
+    {
+        Preferences prefs(path_);
+        prefs.setInt("wide", 0);
+        prefs.setInt("low", 0);
+        prefs.setFloat("huge", 0.0f);
+        prefs.setFloat("infinite", 0.0f);
+        runSql(prefs.connection(), "UPDATE preferences SET value = 4294967299 WHERE name = 'wide'");
+        runSql(prefs.connection(), "UPDATE preferences SET value = -2147483649 WHERE name = 'low'");
+        runSql(prefs.connection(), "UPDATE preferences SET value = 1e300 WHERE name = 'huge'");
+        runSql(prefs.connection(), "UPDATE preferences SET value = 9e999 WHERE name = 'infinite'");
+    }
+    Preferences prefs(path_);
+    EXPECT_EQ(prefs.getInt("wide", -9), -9);
+    EXPECT_EQ(prefs.getInt("low", -9), -9);
+    EXPECT_EQ(prefs.getFloat("wide", -9.0f), 4294967299.0f);
+    EXPECT_EQ(prefs.getFloat("huge", -9.0f), -9.0f);
+    EXPECT_EQ(prefs.getFloat("infinite", -9.0f), -9.0f);
+}
+
 TEST_F(PreferencesTest, AbsentAndDeletedKeysReadAsFallback) {
     Preferences prefs(path_);
     EXPECT_FALSE(prefs.hasKey("Music_Volume"));

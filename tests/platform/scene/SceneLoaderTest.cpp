@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "platform/core/Error.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/LoadContext.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestWorld.h"
@@ -188,6 +190,22 @@ TEST_F(SceneLoaderTest, NestingAndObjectLimitsRefuseTheSceneWithThePath) {
     EXPECT_NE(errorOf(R"({"objects": [{"template": "Fan0"}]})")
                   .find("more than 50000 objects in one scene"),
               std::string::npos);
+
+    // Few objects, each with thousands of components: the template data is what multiplies.
+    nlohmann::json heavy = {{"components", nlohmann::json::array()}};
+    for (int i = 0; i < 4000; ++i)
+        heavy["components"].push_back({{"type", "Holder"}});
+    world.engine->assets().addPrefab("Heavy", heavy);
+    nlohmann::json placing = {{"children", nlohmann::json::array()}};
+    for (int i = 0; i < 100; ++i)
+        placing["children"].push_back({{"template", "Heavy"}});
+    world.engine->assets().addPrefab("Heavies", placing);
+    EXPECT_EQ(errorOf(R"({"objects": [{"template": "Heavies"}]})"), "");
+    const std::string tooMuch =
+        errorOf(R"({"objects": [{"template": "Heavies"}, {"template": "Heavies"}]})");
+    EXPECT_NE(tooMuch.find("<Heavy>: /: more than 1000000 values of template data in one scene"),
+              std::string::npos)
+        << tooMuch;
 }
 
 TEST_F(SceneLoaderTest, TemplateReferencesAreRelativeToEachCopy) {
@@ -296,6 +314,17 @@ TEST_F(SceneLoaderTest, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_NE(world.find("New"), nullptr);
     EXPECT_EQ(world.find("Old"), nullptr);
     std::filesystem::remove(file);
+}
+
+// Slots of references point into the vectors the load filled: one that moves before the
+// references are resolved is a mistake in a codec, caught in debug builds.
+TEST_F(SceneLoaderTest, AFilledVectorThatMovesBeforeResolvingIsCaughtInDebugBuilds) {
+    platform::Scene scene("Pins");
+    platform::LoadContext ctx("pins.json", scene, world.engine->assets(), world.registry());
+    std::vector<platform::Object*> slots(1);
+    ctx.pin(slots);
+    slots.resize(4096);
+    EXPECT_DEBUG_DEATH(ctx.resolve(), "a vector with deferred reference slots moved");
 }
 
 } // namespace
