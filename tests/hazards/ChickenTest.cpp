@@ -194,9 +194,7 @@ TEST_F(ChickenTest, BadSetUpsAreSaidAtCreation) {
 
     // The crossing alone, without the level around it.
     const json crossing = chickenScene()["objects"][6];
-    world.reset();
-    world = std::make_unique<HazardWorld>();
-    world->loadFixture({{"objects", {crossing}}});
+    loadScene({{"objects", {crossing}}});
     EXPECT_TRUE(
         world->log.contains(platform::LogLevel::Error, "GameController component is missing"));
 }

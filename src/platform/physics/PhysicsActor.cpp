@@ -28,7 +28,8 @@ bool PhysicsActor::dynamic() const {
 }
 
 btRigidBody* PhysicsActor::rigidBody() const {
-    TAPSTOP_ASSERT(kind != Kind::Body || btRigidBody::upcast(object.get()),
+    // A body's collision object is made at its first build: until then there is none to check.
+    TAPSTOP_ASSERT(kind != Kind::Body || !object || btRigidBody::upcast(object.get()),
                    "a body actor whose collision object is not a rigid body");
     return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
 }

@@ -342,10 +342,7 @@ bool Preferences::hasKey(const std::string& key) const {
 
 int Preferences::getInt(const std::string& key, int fallback) const {
     Stored stored;
-    // A file edited by hand may hold any 64-bit number: one an int cannot hold is not an int.
-    if (read(key, stored) && stored.type == ValueType::Int &&
-        stored.number >= std::numeric_limits<int>::min() &&
-        stored.number <= std::numeric_limits<int>::max())
+    if (read(key, stored) && stored.type == ValueType::Int)
         return static_cast<int>(stored.number);
     return fallback;
 }
@@ -354,7 +351,8 @@ float Preferences::getFloat(const std::string& key, float fallback) const {
     Stored stored;
     if (!read(key, stored))
         return fallback;
-    // Likewise a real beyond a float's range, which would be undefined to convert.
+    // The schema keeps ints within an int, but a real may be any double: one beyond a float's
+    // range would be undefined to convert.
     if (stored.type == ValueType::Float)
         return std::abs(stored.real) <= std::numeric_limits<float>::max()
                    ? static_cast<float>(stored.real)

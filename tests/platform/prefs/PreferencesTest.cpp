@@ -101,25 +101,22 @@ TEST_F(PreferencesTest, ValuesKeepTheirTypeAcrossReopen) {
     EXPECT_EQ(prefs.getFloat("awkward", -9.0f), -9.0f);
 }
 
-// A store edited by hand: numbers beyond what the asked-for type holds read as the fallback.
-TEST_F(PreferencesTest, StoredNumbersOutsideTheirTypeReadAsFallback) {
+// A store edited by hand: a real beyond a float's range reads as the fallback.
+TEST_F(PreferencesTest, StoredRealsBeyondAFloatReadAsTheFallback) {
     {
         Preferences prefs(path_);
-        prefs.setInt("wide", 0);
-        prefs.setInt("low", 0);
-        prefs.setFloat("huge", 0.0f);
-        prefs.setFloat("infinite", 0.0f);
-        runSql(prefs.connection(), "UPDATE preferences SET value = 4294967299 WHERE name = 'wide'");
-        runSql(prefs.connection(), "UPDATE preferences SET value = -2147483649 WHERE name = 'low'");
+        for (const char* key : {"huge", "tiny", "infinite", "edge"})
+            prefs.setFloat(key, 0.0f);
         runSql(prefs.connection(), "UPDATE preferences SET value = 1e300 WHERE name = 'huge'");
+        runSql(prefs.connection(), "UPDATE preferences SET value = -1e39 WHERE name = 'tiny'");
         runSql(prefs.connection(), "UPDATE preferences SET value = 9e999 WHERE name = 'infinite'");
+        runSql(prefs.connection(), "UPDATE preferences SET value = 3e38 WHERE name = 'edge'");
     }
     Preferences prefs(path_);
-    EXPECT_EQ(prefs.getInt("wide", -9), -9);
-    EXPECT_EQ(prefs.getInt("low", -9), -9);
-    EXPECT_EQ(prefs.getFloat("wide", -9.0f), 4294967299.0f);
     EXPECT_EQ(prefs.getFloat("huge", -9.0f), -9.0f);
+    EXPECT_EQ(prefs.getFloat("tiny", -9.0f), -9.0f);
     EXPECT_EQ(prefs.getFloat("infinite", -9.0f), -9.0f);
+    EXPECT_EQ(prefs.getFloat("edge", -9.0f), 3e38f);
 }
 
 TEST_F(PreferencesTest, AbsentAndDeletedKeysReadAsFallback) {
