@@ -9,8 +9,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Scene.h"
-#include "platform/scene/LoadContext.h"
 #include "platform/scene/AssetLibrary.h"
+#include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestWorld.h"
 
