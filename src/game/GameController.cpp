@@ -25,6 +25,10 @@
 
 namespace {
 constexpr int kPoolSize = 10;
+// Each active kind of vehicle makes kPoolSize copies at once; a level has a handful of kinds, so
+// this is far above any real level and keeps a damaged scene from making copies until memory
+// runs out.
+constexpr std::size_t kMaxPools = 64;
 constexpr char kUnlockMessage[] = "You have unlocked new levels";
 
 bool isEmergencyPool(const std::string& name) {
@@ -110,6 +114,12 @@ void GameController::createPools() {
             platform::Log::error("GameController: carOnLevel entry '" + entry.name +
                                  "' is active but has no template (obj); no pool made for it");
             continue;
+        }
+        if (poolInstances.size() == kMaxPools) {
+            platform::Log::error("GameController: more than " + std::to_string(kMaxPools) +
+                                 " active carOnLevel entries; '" + entry.name +
+                                 "' and the ones after it get no pool");
+            break;
         }
         PoolObject slot;
         slot.name = entry.name;

@@ -297,6 +297,19 @@ TEST_F(GameControllerTest, ScenesWithNoPoolToOfferRefuseInsteadOfSpinning) {
     EXPECT_TRUE(events.of("spawn").empty());
 }
 
+TEST_F(GameControllerTest, AScenePoolsAtMostSixtyFourKindsOfVehicle) {
+    json entries = json::array();
+    for (int i = 0; i < 70; ++i)
+        entries.push_back(
+            {{"active", true}, {"obj", "TestCar"}, {"name", "Car" + std::to_string(i)}});
+    json scene = levelScene();
+    setFields(scene, kGameControllerData, {{"carOnLevel", entries}});
+    load(scene);
+    EXPECT_EQ(world.gc().pools().size(), 64u);
+    EXPECT_EQ(world.path("Car64"), nullptr);
+    EXPECT_TRUE(world.log.contains(platform::LogLevel::Error, "'Car64' and the ones after it"));
+}
+
 // A signed-in leaderboard that notes its reports.
 class RecordingLeaderboard : public platform::Leaderboard {
 public:
