@@ -159,11 +159,9 @@ template <class F> void Engine::walkComponents(F&& fn) {
 // after that component.
 template <class F> void Engine::forEachLive(Component::StepHook hook, const char* name, F&& fn) {
     TAPSTOP_ASSERT(!walking_, "a walk over the scene's components began inside another");
-    walk_.clear();
-    walk_.reserve(scene_->componentOrder().capacity());
-    for (Component* c : scene_->componentOrder())
-        if (c->hasStepHook(hook))
-            walk_.push_back(c);
+    const std::vector<Component*>& hooked = scene_->componentsWithHook(hook);
+    walk_.reserve(hooked.capacity());
+    walk_.assign(hooked.begin(), hooked.end());
     walking_ = true;
     std::size_t i = 0;
     while (i < walk_.size()) {

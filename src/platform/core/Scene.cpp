@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
@@ -88,19 +89,49 @@ void Scene::collectOrder(Transform& t) {
         collectOrder(*c);
 }
 
-const std::vector<Component*>& Scene::componentOrder() {
-    if (orderDirty_) {
-        // Room for every component, live or not, so activating pooled copies never grows it.
-        std::size_t all = 0;
-        for (const auto& o : objects_)
-            all += o->components_.size();
-        order_.reserve(all);
-        order_.clear();
-        for (Transform* r : roots_)
-            collectOrder(*r);
-        orderDirty_ = false;
+void Scene::refreshOrder() {
+    if (!orderDirty_)
+        return;
+    // Room for every component, live or not, so activating pooled copies never grows it.
+    std::size_t all = 0;
+    for (const auto& o : objects_)
+        all += o->components_.size();
+    order_.reserve(all);
+    order_.clear();
+    for (Transform* r : roots_)
+        collectOrder(*r);
+    const Component::StepHook hooks[3] = {Component::kPhysicsStepHook, Component::kUpdateHook,
+                                          Component::kPostRenderHook};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        hooked_[slot].reserve(all);
+        hooked_[slot].clear();
+        for (Component* c : order_)
+            if (c->hasStepHook(hooks[slot]))
+                hooked_[slot].push_back(c);
     }
+    orderDirty_ = false;
+}
+
+const std::vector<Component*>& Scene::componentOrder() {
+    refreshOrder();
     return order_;
+}
+
+std::size_t Scene::hookSlot(Component::StepHook hook) {
+    switch (hook) {
+    case Component::kPhysicsStepHook:
+        return 0;
+    case Component::kUpdateHook:
+        return 1;
+    default:
+        TAPSTOP_ASSERT(hook == Component::kPostRenderHook, "a frame walk for no single hook");
+        return 2;
+    }
+}
+
+const std::vector<Component*>& Scene::componentsWithHook(Component::StepHook hook) {
+    refreshOrder();
+    return hooked_[hookSlot(hook)];
 }
 
 void Scene::queueDestroy(Object& object) {

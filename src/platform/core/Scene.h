@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Component.h"
+
 namespace platform {
 
 class Component;
@@ -46,6 +48,8 @@ public:
 
     // Live components in scene order, rebuilt lazily after structural changes.
     const std::vector<Component*>& componentOrder();
+    // The same, only those whose type overrides the step hook, so a frame walk reads no others.
+    const std::vector<Component*>& componentsWithHook(Component::StepHook hook);
     void markOrderDirty() { orderDirty_ = true; }
 
     // Engine side.
@@ -57,6 +61,8 @@ private:
     friend class Object;
     friend class Transform;
     void collectOrder(Transform& t);
+    void refreshOrder();
+    static std::size_t hookSlot(Component::StepHook hook);
 
     std::string name_;
     int buildIndex_ = -1;
@@ -65,6 +71,8 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Object*> pendingDestroy_;
     std::vector<Component*> order_;
+    // order_ filtered by each step hook, in the order of Component::StepHook's bits.
+    std::vector<Component*> hooked_[3];
     bool orderDirty_ = true;
 };
 

@@ -125,9 +125,16 @@ void Transform::setRotation(const glm::quat& world) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
+// One change for both, so physics sees one move (the values are those of the two setters).
 void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation) {
-    setPosition(world);
-    setRotation(rotation);
+    if (parent_) {
+        localPosition_ = parent_->inverseTransformPoint(world);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
+    } else {
+        localPosition_ = world;
+        localRotation_ = glm::normalize(rotation);
+    }
+    touch();
 }
 
 glm::vec3 Transform::eulerAngles() const {

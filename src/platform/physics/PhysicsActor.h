@@ -72,6 +72,8 @@ public:
     glm::vec3 scale{1.0f};
     // Body: each child collider's version relative to the body object, to notice moved children.
     std::vector<std::uint64_t> childVersions;
+    // Body: some collider sits on another object than the body's, so its versions need a look.
+    bool collidersOnChildren = false;
     glm::vec3 velocityBeforeStep{0.0f};
     bool awakeBeforeStep = false;
     bool inWorld = false;

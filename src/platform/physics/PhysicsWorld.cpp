@@ -650,8 +650,11 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     a.version = t.version();
     a.scale = t.lossyScale();
     a.childVersions.resize(a.colliders.size());
-    for (std::size_t i = 0; i < a.colliders.size(); ++i)
+    a.collidersOnChildren = false;
+    for (std::size_t i = 0; i < a.colliders.size(); ++i) {
         a.childVersions[i] = versionOnBody(a.colliders[i]->transform(), t);
+        a.collidersOnChildren |= &a.colliders[i]->object() != &b.object();
+    }
     // Triggers riding on the body look at their offset and scale again.
     for (PhysicsActor* trigger : a.triggers)
         trigger->version = kUnknownVersion;
@@ -773,7 +776,8 @@ void PhysicsWorld::syncPoses(bool forQuery) {
         const bool moved = v != a.version;
         if (moved && t.lossyScale() != a.scale)
             a.rebuild = true;
-        for (std::size_t k = 0; k < a.colliders.size() && !a.rebuild; ++k) {
+        for (std::size_t k = 0; a.collidersOnChildren && k < a.colliders.size() && !a.rebuild;
+             ++k) {
             const Collider& c = *a.colliders[k];
             if (&c.object() != &a.body->object() &&
                 versionOnBody(c.transform(), t) != a.childVersions[k])
