@@ -123,6 +123,8 @@ void Engine::callCreate(Component& c) {
 
 void Engine::callEnable(Component& c) {
     c.live_ = true;
+    if (!c.started_)
+        startsPending_ = true;
     c.object().scene().markOrderDirty();
     guarded(c, "enable", [&] { c.onEnable(); });
 }
@@ -181,6 +183,10 @@ template <class F> void Engine::forEachLive(Component::StepHook hook, const char
 }
 
 void Engine::runStarts() {
+    // Most frames start nothing; then the scene's components are not read at all.
+    if (!startsPending_)
+        return;
+    startsPending_ = false;
     walkComponents([this](Component& c) {
         if (c.live_ && !c.started_) {
             c.started_ = true;
@@ -347,6 +353,7 @@ void Engine::activateScene(std::unique_ptr<Scene> scene) {
     }
     scene_ = std::move(scene);
     scene_->attachEngine(this);
+    startsPending_ = true;
     time_.levelLoadTime_ = time_.time_;
     for (Transform* r : std::vector<Transform*>(scene_->roots()))
         r->object().refreshActive(true);

@@ -163,6 +163,8 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<Component*> walk_;
     bool walking_ = false;
+    // Some component was enabled that has not had its first frame yet.
+    bool startsPending_ = false;
     RoutineId lastRoutineId_ = 0;
     bool quitRequested_ = false;
     bool focused_ = true;
