@@ -64,6 +64,7 @@ constexpr double kFrame = 1.0 / 30.0;
 constexpr float kStep = platform::Time::kFixedStep;
 const btVector3 kHalfExtents(0.95f, 0.75f, 2.1f);
 constexpr int kWarmUpFrames = 90;
+constexpr int kSettleFrames = 30;
 
 float laneX(int lane) {
     return -14.0f + 4.0f * static_cast<float>(lane);
@@ -324,6 +325,13 @@ void TrafficBench(benchmark::State& state) {
         ++frames;
     }
     for (auto& t : sizes) {
+        // The two sides' poses differ in the last bits, so a vehicle at the gate's edge can
+        // score a step apart: a run that stops just then is played on (untimed) for up to a
+        // second until they agree. A vehicle missed or counted twice never agrees again.
+        for (int i = 0; i < kSettleFrames && t->engineScore() != t->bareScore(); ++i) {
+            t->engineFrame();
+            t->bareFrame();
+        }
         if (t->engineScore() != t->bareScore()) {
             state.SkipWithError(("scores differ at " + std::to_string(t->vehicles()) +
                                  " vehicles: engine " + std::to_string(t->engineScore()) +
