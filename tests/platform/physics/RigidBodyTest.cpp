@@ -265,6 +265,24 @@ TEST_F(RigidBodyTest, CollidersRestWhereTheirShapesSay) {
     }
 }
 
+// A body skips the checks of colliders on its own object; one on a child is still watched.
+TEST_F(RigidBodyTest, AColliderMovedOnItsBodyReshapesTheBodyWhereverItSits) {
+    load(std::string(kGround) + R"(, {"name": "Own", "transform": {"position": [-3, 2, 0]},
+        "components": [{"type": "RigidBody", "freezeRotationX": true, "freezeRotationZ": true},
+                       {"type": "BoxCollider"}]},
+        {"name": "Parent", "transform": {"position": [3, 2, 0]},
+        "components": [{"type": "RigidBody", "freezeRotationX": true, "freezeRotationZ": true}],
+        "children": [{"name": "Part", "components": [{"type": "BoxCollider"}]}]})");
+    steps(150);
+    EXPECT_NEAR(object("Own").transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(object("Parent").transform().position().y, 0.5f, 0.02f);
+    object("Parent/Part").transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    steps(150);
+    EXPECT_NEAR(object("Parent").transform().position().y, -0.5f, 0.02f)
+        << "the part raised on its body rests on the ground, the body's origin below it";
+    EXPECT_NEAR(object("Own").transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(RigidBodyTest, BouncinessAveragesBothMaterialsAndSharedMaterialsChangeEverywhere) {
     struct Case {
         const char* ball;
