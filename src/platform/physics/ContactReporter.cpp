@@ -94,12 +94,10 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
     // Only the pairs that begin need their manifolds looked up; in steady play none do.
     if (!contactBegins_.empty())
         // Manifolds of one pair keep Bullet's order, so contact points are listed as before.
-        std::sort(manifolds_.begin(), manifolds_.end(),
-                  [](const ManifoldRef& x, const ManifoldRef& y) {
-                      return x.lo != y.lo   ? x.lo < y.lo
-                             : x.hi != y.hi ? x.hi < y.hi
-                                            : x.index < y.index;
-                  });
+        std::sort(
+            manifolds_.begin(), manifolds_.end(), [](const ManifoldRef& x, const ManifoldRef& y) {
+                return x.lo != y.lo ? x.lo < y.lo : x.hi != y.hi ? x.hi < y.hi : x.index < y.index;
+            });
 
     exits_.clear();
     enters_.clear();
