@@ -127,8 +127,9 @@ TEST_F(WindowTest, ADamagedShaderCacheStillGivesAPictureAndIsWrittenAnew) {
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     // Without a binary format the cache is off and the file is left as it was.
-    if (formats > 0)
+    if (formats > 0) {
         EXPECT_TRUE(ProgramBinaryFile::decode(bytes)) << "the cache is whole again";
+    }
     std::filesystem::remove_all(dir);
 }
 
