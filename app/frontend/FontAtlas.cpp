@@ -11,6 +11,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/Error.h"
+#include "platform/widgets/GlyphSet.h"
 
 namespace tapstop::frontend {
 
@@ -18,11 +19,6 @@ namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::array<float, 13> kLadder = {10, 13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
-// Thin space (digit groups), typographic quotes, dashes, ellipsis, bullet, euro, arrows, triangles,
-// a star and check marks (the achievement icon).
-constexpr std::array<char32_t, 23> kExtras = {
-    0x2009, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0x2190,
-    0x2191, 0x2192, 0x2193, 0x25B2, 0x25B6, 0x25BC, 0x25C0, 0x2605, 0x2713, 0x2714, 0xFFFD};
 constexpr int kPadding = 1;
 } // namespace
 
@@ -32,7 +28,7 @@ struct FontAtlas::Font {
 };
 
 bool FontAtlas::Face::has(char32_t c) const {
-    const bool baked = (c >= 32 && c <= 255 && !(c >= 127 && c < 160)) || extra_.count(c) != 0;
+    const bool baked = platform::isBakedGlyph(c);
     return baked && stbtt_FindGlyphIndex(static_cast<const stbtt_fontinfo*>(info_),
                                          static_cast<int>(c)) != 0;
 }
@@ -110,8 +106,8 @@ FontAtlas::Face& FontAtlas::bake(int fontIndex, int ladderIndex) {
     const unsigned int oversample = size <= 32.0f ? 2 : 1;
 
     std::vector<stbtt_packedchar> latin(224);
-    std::vector<stbtt_packedchar> extras(kExtras.size());
-    std::vector<int> extraCodes(kExtras.begin(), kExtras.end());
+    std::vector<stbtt_packedchar> extras(platform::kExtraGlyphs.size());
+    std::vector<int> extraCodes(platform::kExtraGlyphs.begin(), platform::kExtraGlyphs.end());
     stbtt_pack_range ranges[2] = {};
     ranges[0].font_size = STBTT_POINT_SIZE(size);
     ranges[0].first_unicode_codepoint_in_range = 32;
@@ -149,8 +145,8 @@ FontAtlas::Face& FontAtlas::bake(int fontIndex, int ladderIndex) {
     face->latin_.reserve(latin.size());
     for (const auto& p : latin)
         face->latin_.push_back(convert(p));
-    for (std::size_t i = 0; i < kExtras.size(); ++i)
-        face->extra_.emplace(kExtras[i], convert(extras[i]));
+    for (std::size_t i = 0; i < platform::kExtraGlyphs.size(); ++i)
+        face->extra_.emplace(platform::kExtraGlyphs[i], convert(extras[i]));
     Face& ref = *face;
     faces_[fontIndex * 100 + ladderIndex] = std::move(face);
     return ref;

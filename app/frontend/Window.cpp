@@ -136,6 +136,7 @@ int runWindow(platform::Engine& engine, const WindowOptions& options) {
         }
         if (closed || events.quitRequested())
             break;
+        events.syncTextInput();
         if (events.takeFullscreenToggle()) {
             gl->setFullscreen(!gl->fullscreen());
             sizes = sizesOf(*gl);

@@ -60,6 +60,18 @@ void WindowEvents::cancelAll() {
     fingers_.clear();
 }
 
+void WindowEvents::syncTextInput() {
+    const bool wanted = engine_.input().textInputWanted();
+    if (textInputSynced_ && wanted == textInputOn_)
+        return;
+    textInputSynced_ = true;
+    textInputOn_ = wanted;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 void WindowEvents::updateFocus() {
     engine_.setFocused(hasFocus_ && !minimised_);
 }
@@ -102,10 +114,19 @@ void WindowEvents::handle(const SDL_Event& e, const Sizes& sizes) {
             input.releaseFinger(0, mousePixel(e.button.x, e.button.y, sizes));
         }
         break;
+    case SDL_TEXTINPUT:
+        input.typeText(e.text.text);
+        break;
     case SDL_KEYDOWN:
+        // Held, Backspace goes on deleting, as on any keyboard.
+        if (e.key.keysym.sym == SDLK_BACKSPACE && input.textInputWanted())
+            input.pressBackspace();
         if (e.key.repeat)
             break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            input.textInputWanted())
+            input.pressEnter();
+        else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
             input.pressBack();
         else if (e.key.keysym.sym == SDLK_F11)
             toggleFullscreen_ = true;

@@ -29,6 +29,9 @@ public:
     bool quitRequested() const { return quit_; }
     // True once per F11 press; the window then switches fullscreen.
     bool takeFullscreenToggle();
+    // Once a frame, after handling its events: starts SDL's text input while a text field of
+    // the engine has focus (on a phone that raises the on-screen keyboard) and stops it after.
+    void syncTextInput();
 
 private:
     int fingerFor(SDL_FingerID id, bool create);
@@ -42,6 +45,8 @@ private:
     bool toggleFullscreen_ = false;
     bool hasFocus_ = true;
     bool minimised_ = false;
+    bool textInputOn_ = true; // SDL starts with it on; the first sync settles it
+    bool textInputSynced_ = false;
 };
 
 } // namespace tapstop::frontend

@@ -14,6 +14,8 @@ constexpr std::size_t kCountInTag = 127;
 // Far beyond what a hand or the runner makes in one frame; more is damage.
 constexpr std::uint64_t kMaxInputsPerFrame = 4096;
 constexpr int kMaxScreenSide = 16384;
+// Far beyond what a keyboard sends at once.
+constexpr std::uint64_t kMaxTextBytes = 4096;
 
 using Kind = ReplayInput::Kind;
 
@@ -63,6 +65,10 @@ void ReplayFrameWriter::add(const ReplayInput& input) {
     if (input.kind == Kind::ScreenSize) {
         putVarint(pending_, static_cast<std::uint64_t>(input.width));
         putVarint(pending_, static_cast<std::uint64_t>(input.height));
+    }
+    if (input.kind == Kind::Text) {
+        putVarint(pending_, input.text.size());
+        pending_.insert(pending_.end(), input.text.begin(), input.text.end());
     }
     ++pendingCount_;
 }
@@ -142,7 +148,7 @@ double ReplayFrameReader::next(std::vector<ReplayInput>& inputs) {
     for (std::uint64_t i = 0; i < count; ++i) {
         ReplayInput in;
         const std::uint8_t kind = byte();
-        if (kind > static_cast<std::uint8_t>(Kind::ScriptedPress))
+        if (kind > static_cast<std::uint8_t>(Kind::Enter))
             throw platform::Error("unknown input kind " + std::to_string(kind));
         in.kind = static_cast<Kind>(kind);
         if (hasPosition(in.kind) || in.kind == Kind::Cancel)
@@ -158,7 +164,15 @@ double ReplayFrameReader::next(std::vector<ReplayInput>& inputs) {
             in.width = static_cast<int>(w);
             in.height = static_cast<int>(h);
         }
-        inputs.push_back(in);
+        if (in.kind == Kind::Text) {
+            const std::uint64_t size = varint();
+            if (size < 1 || size > kMaxTextBytes)
+                throw platform::Error("a typed text in the frames has " + std::to_string(size) +
+                                      " bytes");
+            for (std::uint64_t k = 0; k < size; ++k)
+                in.text.push_back(static_cast<char>(byte()));
+        }
+        inputs.push_back(std::move(in));
     }
     lastLength_ = time - last_;
     last_ = time;

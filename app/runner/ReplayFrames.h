@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -21,12 +22,19 @@ struct ReplayInput {
         ScreenSize,
         // A press the runner made itself (scripted or autoplayed), which the trace lists.
         ScriptedPress,
+        // Text entry: typed UTF-8 text, and the two keys a text field acts on. Added last, so
+        // files made before text entry read as they always did.
+        Text,
+        Backspace,
+        Enter,
     };
     Kind kind = Kind::Press;
     int finger = 0;
     glm::vec2 position{0.0f};
     int width = 0;
     int height = 0;
+    // Kind::Text only.
+    std::string text;
 };
 
 // Appends frames to a byte buffer: a tag byte (bit 0: the time follows as 8 bytes, else it is

@@ -79,6 +79,15 @@ void ReplayPlayer::apply(const ReplayInput& in) {
     case Kind::FocusLost:
         engine_.setFocused(in.kind == Kind::FocusGained);
         break;
+    case Kind::Text:
+        input.typeText(in.text);
+        break;
+    case Kind::Backspace:
+        input.pressBackspace();
+        break;
+    case Kind::Enter:
+        input.pressEnter();
+        break;
     case Kind::ScreenSize:
         width_ = in.width;
         height_ = in.height;

@@ -87,6 +87,20 @@ void ReplayRecorder::backPressed() {
     add({Kind::Back});
 }
 
+void ReplayRecorder::textTyped(std::string_view utf8) {
+    // In pieces the reader takes; a text field joins them again.
+    constexpr std::size_t kPiece = 1024;
+    for (std::size_t at = 0; at < utf8.size(); at += kPiece) {
+        ReplayInput typed{Kind::Text};
+        typed.text = utf8.substr(at, kPiece);
+        add(typed);
+    }
+}
+
+void ReplayRecorder::textKeyPressed(platform::TextEdit::Kind key) {
+    add({key == platform::TextEdit::Kind::Enter ? Kind::Enter : Kind::Backspace});
+}
+
 void ReplayRecorder::frameBegan() {
     // A game over saves once its frame is complete, at the start of the next.
     if (savePending_) {

@@ -47,6 +47,8 @@ public:
     void fingerReleased(int fingerId, glm::vec2 position) override;
     void fingerCancelled(int fingerId) override;
     void backPressed() override;
+    void textTyped(std::string_view utf8) override;
+    void textKeyPressed(platform::TextEdit::Kind key) override;
     void frameBegan() override;
 
     const ReplayFile& recording() const { return file_; }

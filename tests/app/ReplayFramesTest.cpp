@@ -43,6 +43,9 @@ TEST(ReplayFramesTest, UnevenFramesAndEveryInputKindComeBackExactly) {
         {0.1371, {{Kind::Move, 0, {13.f, 690.f}}, {Kind::Release, 0, {13.f, 690.f}}}},
         {0.2, {{Kind::Cancel, -3}, {Kind::Back}, {Kind::FocusLost}, {Kind::FocusGained}, size}},
     };
+    ReplayInput typed{Kind::Text};
+    typed.text = "Jos\xC3\xA9 ";
+    frames.push_back({0.23, {typed, {Kind::Backspace}, {Kind::Enter}}});
     std::vector<ReplayInput> many(300, ReplayInput{Kind::Move, 7, {1.f, 1.f}});
     frames.push_back({0.25, many});
     const std::vector<std::uint8_t> bytes = encode(frames, 0.001);
@@ -59,6 +62,7 @@ TEST(ReplayFramesTest, UnevenFramesAndEveryInputKindComeBackExactly) {
             EXPECT_EQ(got[i].position, f.inputs[i].position);
             EXPECT_EQ(got[i].width, f.inputs[i].width);
             EXPECT_EQ(got[i].height, f.inputs[i].height);
+            EXPECT_EQ(got[i].text, f.inputs[i].text);
         }
     }
     EXPECT_TRUE(r.atEnd());
@@ -87,9 +91,12 @@ TEST(ReplayFramesTest, DamagedFramesAreRefusedNotRead) {
     std::vector<std::uint8_t> backwards = encode({{0.5, {}}, {0.2, {}}}, 0.0);
     std::vector<std::uint8_t> tooMany = {0xfe, 0xff, 0xff, 0x03};
     std::vector<std::uint8_t> badSize = {0x02, 0x07, 0x00, 0x05};
+    std::vector<std::uint8_t> emptyText = {0x02, 0x09, 0x00};
+    std::vector<std::uint8_t> cutText = {0x02, 0x09, 0x05, 'a', 'b'};
     for (const Case& c : {Case{"truncated", cut}, Case{"unknown kind", unknownKind},
                           Case{"time backwards", backwards}, Case{"input count", tooMany},
-                          Case{"screen size 0 x 5", badSize}}) {
+                          Case{"screen size 0 x 5", badSize}, Case{"empty text", emptyText},
+                          Case{"text cut short", cutText}}) {
         ReplayFrameReader r(c.bytes, 0.0);
         std::vector<ReplayInput> got;
         EXPECT_THROW(

@@ -52,11 +52,27 @@ void Input::cancelFinger(int fingerId) {
         f->cancelled = true;
 }
 
+void Input::typeText(std::string_view utf8) {
+    if (utf8.empty())
+        return;
+    if (observer_)
+        observer_->textTyped(utf8);
+    pendingEdits_.push_back({TextEdit::Kind::Text, std::string(utf8)});
+}
+
+void Input::edit(TextEdit::Kind kind) {
+    if (observer_)
+        observer_->textKeyPressed(kind);
+    pendingEdits_.push_back({kind, {}});
+}
+
 void Input::beginFrame() {
     if (observer_)
         observer_->frameBegan();
     backPressed_ = backPending_;
     backPending_ = false;
+    textEdits_.swap(pendingEdits_);
+    pendingEdits_.clear();
     touches_.clear();
     for (auto& f : fingers_) {
         TouchPhase phase = TouchPhase::Stationary;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/InputObserver.h"
+#include "platform/input/TextEdit.h"
 #include "platform/input/Touch.h"
 
 namespace platform {
@@ -26,6 +29,17 @@ public:
     }
     bool backPressed() const { return backPressed_; }
 
+    // Text entry, reported at any time and listed in order during the next frame. Only a
+    // focused text field reads them; the front end turns its keyboard on while one asks for it.
+    void typeText(std::string_view utf8);
+    void pressBackspace() { edit(TextEdit::Kind::Backspace); }
+    void pressEnter() { edit(TextEdit::Kind::Enter); }
+    const std::vector<TextEdit>& textEdits() const { return textEdits_; }
+    // Set by the focused text field, read by the front end (which starts or stops its text
+    // input, raising the on-screen keyboard on a phone).
+    void setTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
+    bool textInputWanted() const { return textInputWanted_; }
+
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -47,11 +61,15 @@ private:
         bool cancelled;
     };
     Finger* finger(int id);
+    void edit(TextEdit::Kind kind);
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     InputObserver* observer_ = nullptr;
     bool backPending_ = false;
     bool backPressed_ = false;
+    std::vector<TextEdit> pendingEdits_;
+    std::vector<TextEdit> textEdits_;
+    bool textInputWanted_ = false;
 };
 
 } // namespace platform

@@ -15,6 +15,8 @@
 #include "platform/social/LeaderboardPump.h"
 #include "platform/social/LeaderboardStore.h"
 #include "platform/social/LeaderboardView.h"
+#include "platform/social/PlayerName.h"
+#include "platform/social/PlayerNamePrompt.h"
 
 namespace platform {
 
@@ -25,8 +27,8 @@ std::int64_t nowSeconds() {
 }
 } // namespace
 
-LocalLeaderboard::LocalLeaderboard(Engine& engine, std::string localPlayer)
-    : engine_(engine), localPlayer_(std::move(localPlayer)) {
+LocalLeaderboard::LocalLeaderboard(Engine& engine, std::string suggestedName)
+    : engine_(engine), localPlayer_(std::move(suggestedName)) {
     try {
         store_ = std::make_unique<LeaderboardStore>(engine_.prefs().connection());
     } catch (const std::exception& e) {
@@ -45,6 +47,11 @@ LocalLeaderboard::~LocalLeaderboard() {
         view_->onClosed = nullptr;
         view_->close();
     }
+    if (prompt_) {
+        prompt_->onAnswer = nullptr;
+        prompt_->onGone = nullptr;
+        prompt_->cancel();
+    }
 }
 
 std::string LocalLeaderboard::systemUserName() {
@@ -56,14 +63,64 @@ std::string LocalLeaderboard::systemUserName() {
 }
 
 void LocalLeaderboard::authenticate(std::function<void(bool success)> done) {
-    const bool ok = !localPlayer_.empty();
-    if (!ok)
-        Log::warning("Local leaderboard: the local player has no name; sign-in failed");
-    later([this, ok] { signedIn_ = signedIn_ || ok; },
-          [done = std::move(done), ok] {
+    if (!signedIn_) {
+        const std::string name = storedName();
+        if (name.empty()) {
+            waitingForName_.push_back(std::move(done));
+            askName();
+            return;
+        }
+        localPlayer_ = name;
+    }
+    later([this] { signedIn_ = true; },
+          [done = std::move(done)] {
               if (done)
-                  done(ok);
+                  done(true);
           });
+}
+
+std::string LocalLeaderboard::storedName() const {
+    const std::string stored = engine_.prefs().getString(kPlayerNameKey);
+    if (stored.empty())
+        return {};
+    PlayerName checked = PlayerName::check(stored);
+    if (!checked.problem.empty()) {
+        // Someone else's edit of the file; asking again mends it.
+        Log::warning(std::string("Local leaderboard: the stored player name is refused (") +
+                     checked.problem + "); asking for one");
+        return {};
+    }
+    return checked.name;
+}
+
+void LocalLeaderboard::askName() {
+    if (prompt_)
+        return;
+    prompt_ = &PlayerNamePrompt::open(engine_, localPlayer_);
+    prompt_->onAnswer = [this](std::optional<std::string> name) { named(std::move(name)); };
+    // A prompt that goes with its scene drops the calls waiting for it, as a scene change does.
+    prompt_->onGone = [this] {
+        prompt_ = nullptr;
+        waitingForName_.clear();
+    };
+}
+
+void LocalLeaderboard::named(std::optional<std::string> name) {
+    prompt_ = nullptr;
+    std::vector<std::function<void(bool)>> waiting = std::move(waitingForName_);
+    waitingForName_.clear();
+    if (name) {
+        localPlayer_ = *name;
+        signedIn_ = true;
+        try {
+            engine_.prefs().setString(kPlayerNameKey, *name);
+        } catch (const std::exception& e) {
+            Log::error(std::string("Local leaderboard: the player name is not kept: ") + e.what());
+        }
+    }
+    for (auto& done : waiting)
+        if (done)
+            done(name.has_value());
 }
 
 void LocalLeaderboard::reportScore(std::int64_t score, const std::string& leaderboardId,

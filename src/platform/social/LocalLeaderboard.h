@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@ class Engine;
 class LeaderboardPump;
 class LeaderboardStore;
 class LeaderboardView;
+class PlayerNamePrompt;
 
-// The leaderboard service on this machine: the local player is the system user, scores go to a
-// table in the preferences file, and the view is an in-game panel (LeaderboardView).
+// The leaderboard service on this machine: the local player is named once, in a prompt at the
+// first sign-in (PlayerNamePrompt), and the name is kept in the preferences file under
+// kPlayerNameKey; scores go to a table in the same file, and the view is an in-game panel
+// (LeaderboardView).
 //
 // Callbacks run on the main thread in the frame after the call, from a LeaderboardPump that this
 // service puts in the active scene when a callback is waiting. They belong to the scene in which
@@ -26,10 +30,12 @@ class LeaderboardView;
 class LocalLeaderboard : public Leaderboard {
 public:
     static constexpr int kShownScores = 10;
+    static constexpr char kPlayerNameKey[] = "LeaderboardPlayerName";
 
     // The scores live in engine.prefs()' file. A file that refuses the leaderboard table is
-    // reported in an error line; reports then fail and the view lists nothing.
-    explicit LocalLeaderboard(Engine& engine, std::string localPlayer = systemUserName());
+    // reported in an error line; reports then fail and the view lists nothing. The prompt
+    // offers `suggestedName` when no name is stored yet.
+    explicit LocalLeaderboard(Engine& engine, std::string suggestedName = systemUserName());
     ~LocalLeaderboard() override;
     LocalLeaderboard(const LocalLeaderboard&) = delete;
     LocalLeaderboard& operator=(const LocalLeaderboard&) = delete;
@@ -37,8 +43,13 @@ public:
     bool isSignedIn() const override { return signedIn_; }
     // The signed-in player's name; empty before sign-in.
     std::string playerName() const override { return signedIn_ ? localPlayer_ : std::string(); }
-    // Signs the local player in; succeeds unless the player has no name.
+    // Signs the local player in under the stored name, answering in the next frame. With no
+    // good name stored it opens the prompt and answers when the player does: OK stores the
+    // name and succeeds, Cancel fails and leaves the player signed out. Calls made while the
+    // prompt is open wait for the same answer; a scene change before it drops them.
     void authenticate(std::function<void(bool success)> done) override;
+    // The open name prompt, or nullptr.
+    PlayerNamePrompt* prompt() const { return prompt_; }
     // Stores the score under the leaderboard with the player and the time. Fails (false) when
     // no player is signed in, the identifier is empty or the file refuses the write.
     void reportScore(std::int64_t score, const std::string& leaderboardId,
@@ -70,6 +81,9 @@ private:
     void ensurePump();
     void pumpGone();
     std::string displayName(const std::string& leaderboardId) const;
+    std::string storedName() const;
+    void askName();
+    void named(std::optional<std::string> name);
 
     Engine& engine_;
     std::unique_ptr<LeaderboardStore> store_;
@@ -78,6 +92,8 @@ private:
     std::vector<Pending> pending_;
     LeaderboardPump* pump_ = nullptr;
     LeaderboardView* view_ = nullptr;
+    PlayerNamePrompt* prompt_ = nullptr;
+    std::vector<std::function<void(bool success)>> waitingForName_;
 };
 
 } // namespace platform

@@ -13,6 +13,9 @@
 #include "platform/input/Input.h"
 #include "platform/social/LeaderboardView.h"
 #include "platform/social/LocalLeaderboard.h"
+#include "platform/social/PlayerNamePrompt.h"
+#include "platform/widgets/TextField.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
@@ -41,10 +44,14 @@ struct TempPrefs {
     std::string dir;
 };
 
+// A board whose player already gave a name, unless `named` is false (the first run on a store:
+// `player` is then only what the prompt offers).
 struct Board {
-    explicit Board(std::string prefsPath = "", std::string player = "dana")
+    explicit Board(std::string prefsPath = "", std::string player = "dana", bool named = true)
         : world(1, std::move(prefsPath)) {
         world.load(kEmptyScene);
+        if (named)
+            world.engine->prefs().setString(LocalLeaderboard::kPlayerNameKey, player);
         board.emplace(*world.engine, std::move(player));
     }
     void signIn() {
@@ -82,7 +89,7 @@ const std::string& textAt(const platform::Object& root, const std::string& path)
     return o->getComponent<platform::Text>()->text;
 }
 
-TEST(LocalLeaderboardTest, SignsInInTheNextFrameAsTheSystemUser) {
+TEST(LocalLeaderboardTest, OffersTheSystemUserAndSignsInInTheNextFrameUnderTheStoredName) {
     const char* saved = std::getenv("USER");
     const std::string before = saved ? saved : "";
     setenv("USER", "night_driver", 1);
@@ -187,13 +194,6 @@ TEST(LocalLeaderboardTest, RefusesReportsWithoutPlayerOrBoard) {
     b.signIn();
     EXPECT_FALSE(b.report(100, ""));
     EXPECT_TRUE(b.board->bestScores("level-1").empty());
-
-    Board nameless("", "");
-    bool result = true;
-    nameless.board->authenticate([&](bool ok) { result = ok; });
-    nameless.world.step();
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(nameless.board->isSignedIn());
 }
 
 TEST(LocalLeaderboardTest, ViewListsTheTenBestOverEverythingAndClosesWithItsButton) {
@@ -241,3 +241,105 @@ TEST(LocalLeaderboardTest, ViewOfAnEmptyBoardSaysSoAndShowsTheIdentifierItDoesNo
 }
 
 } // namespace
+
+namespace {
+// Replaces the prompt's text as a player would: clears it with Backspace, then types.
+void typeName(Board& b, const std::string& name) {
+    platform::Input& input = b.world.engine->input();
+    for (std::size_t i = 0; i < b.board->prompt()->field()->text().size(); ++i)
+        input.pressBackspace();
+    input.typeText(name);
+    b.world.step();
+}
+void tapButton(Board& b, platform::Button* button) {
+    ASSERT_NE(button, nullptr);
+    const glm::vec2 at = centerOf(button->object());
+    b.world.engine->input().pressFinger(0, at);
+    b.world.step();
+    b.world.engine->input().releaseFinger(0, at);
+    b.world.step();
+}
+} // namespace
+
+TEST(LocalLeaderboardTest, TheFirstSignInAsksTheNameOnceAndLaterRunsUseTheStoredOne) {
+    TempPrefs prefs;
+    {
+        Board b(prefs.file(), "dana", false);
+        std::vector<bool> answers;
+        b.board->authenticate([&](bool ok) { answers.push_back(ok); });
+        b.world.step();
+        ASSERT_NE(b.board->prompt(), nullptr);
+        EXPECT_EQ(b.board->prompt()->field()->text(), "dana") << "the system user is offered";
+        EXPECT_FALSE(b.board->isSignedIn());
+        EXPECT_TRUE(answers.empty());
+
+        typeName(b, "  Night Rider ");
+        tapButton(b, b.board->prompt()->okButton());
+        EXPECT_EQ(answers, std::vector<bool>{true});
+        EXPECT_EQ(b.board->prompt(), nullptr);
+        EXPECT_TRUE(b.board->isSignedIn());
+        EXPECT_EQ(b.board->playerName(), "Night Rider") << "trimmed";
+        EXPECT_TRUE(b.report(900, "level-1"));
+    }
+    // The store opened again, as on the next start of the game.
+    Board again(prefs.file(), "dana", false);
+    bool answered = false;
+    again.board->authenticate([&](bool ok) { answered = ok; });
+    again.world.step();
+    EXPECT_EQ(again.board->prompt(), nullptr) << "asked once";
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(again.board->playerName(), "Night Rider");
+    const auto best = again.board->bestScores("level-1");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(best[0].player, "Night Rider");
+}
+
+TEST(LocalLeaderboardTest, ThePromptRefusesNamesItCannotKeepAndEnterConfirmsAGoodOne) {
+    Board b("", "dana", false);
+    b.board->authenticate(nullptr);
+    b.world.step();
+    struct Case {
+        const char* typed;
+        const char* problem;
+    };
+    const Case refused[] = {
+        {"", "Please type a name"},
+        {"   ", "Please type a name"},
+        {"abcdefghijklmnopqrstuvwxy", "At most 24 characters"},
+        {"\xE4\xB8\xAD\xE6\x96\x87", "Only letters the game can show"}, // no such glyphs
+        {"ab\xFF", "Only letters the game can show"},                      // not UTF-8
+    };
+    for (const Case& c : refused) {
+        typeName(b, c.typed);
+        tapButton(b, b.board->prompt()->okButton());
+        ASSERT_NE(b.board->prompt(), nullptr) << c.typed;
+        EXPECT_EQ(b.board->prompt()->problem(), c.problem) << c.typed;
+        EXPECT_FALSE(b.board->isSignedIn()) << c.typed;
+    }
+    // 24 characters, two of them two bytes long, end to end.
+    const std::string longest = "\xC3\x89mile-Zo\xC3\xA9 von Ostheim 24";
+    typeName(b, longest);
+    b.world.engine->input().pressEnter();
+    b.world.step();
+    EXPECT_EQ(b.board->prompt(), nullptr);
+    EXPECT_EQ(b.board->playerName(), longest);
+    EXPECT_EQ(b.world.engine->prefs().getString(LocalLeaderboard::kPlayerNameKey), longest);
+}
+
+TEST(LocalLeaderboardTest, CancelLeavesThePlayerSignedOutAndTheNextSignInAsksAgain) {
+    Board b("", "dana", false);
+    std::vector<bool> answers;
+    b.board->authenticate([&](bool ok) { answers.push_back(ok); });
+    b.board->authenticate([&](bool ok) { answers.push_back(ok); }); // waits for the same answer
+    b.world.step();
+    tapButton(b, b.board->prompt()->cancelButton());
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(b.board->isSignedIn());
+    EXPECT_FALSE(b.world.engine->prefs().hasKey(LocalLeaderboard::kPlayerNameKey));
+    EXPECT_FALSE(b.world.engine->input().textInputWanted()) << "the keyboard goes with it";
+    EXPECT_FALSE(b.report(100, "level-1"));
+
+    b.board->authenticate(nullptr);
+    b.world.step();
+    EXPECT_NE(b.board->prompt(), nullptr);
+}
