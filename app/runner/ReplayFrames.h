@@ -34,7 +34,7 @@ struct ReplayInput {
     int width = 0;
     int height = 0;
     // Kind::Text only.
-    std::string text;
+    std::string text{};
 };
 
 // Appends frames to a byte buffer: a tag byte (bit 0: the time follows as 8 bytes, else it is

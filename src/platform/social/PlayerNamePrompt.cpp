@@ -68,8 +68,7 @@ PlayerNamePrompt& PlayerNamePrompt::open(Engine& engine, const std::string& sugg
     boxImage.cornerRadius = 12.0f;
     boxImage.outlineColor = kDim;
     boxImage.outlineWidth = 2.0f;
-    Object& textArea =
-        placeWidget(scene, "Text", box, {0.5f, 0.5f}, {0.0f, 0.0f}, {510.0f, 60.0f});
+    Object& textArea = placeWidget(scene, "Text", box, {0.5f, 0.5f}, {0.0f, 0.0f}, {510.0f, 60.0f});
     auto& field = box.addComponent<TextField>();
     field.label = &addLabel(textArea, "", 34.0f, TextAlignment::MiddleLeft, kWhite);
     field.characterLimit = kFieldLimit;

@@ -11,15 +11,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/social/LeaderboardView.h"
 #include "platform/social/LocalLeaderboard.h"
 #include "platform/social/PlayerNamePrompt.h"
-#include "platform/widgets/TextField.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
+#include "platform/widgets/TextField.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -307,7 +307,7 @@ TEST(LocalLeaderboardTest, ThePromptRefusesNamesItCannotKeepAndEnterConfirmsAGoo
         {"   ", "Please type a name"},
         {"abcdefghijklmnopqrstuvwxy", "At most 24 characters"},
         {"\xE4\xB8\xAD\xE6\x96\x87", "Only letters the game can show"}, // no such glyphs
-        {"ab\xFF", "Only letters the game can show"},                      // not UTF-8
+        {"ab\xFF", "Only letters the game can show"},                   // not UTF-8
     };
     for (const Case& c : refused) {
         typeName(b, c.typed);
