@@ -29,9 +29,9 @@ std::size_t codePoints(const std::string& utf8) {
 }
 } // namespace
 
-void TextField::setText(std::string value) {
-    text_ = std::move(value);
-    show();
+void TextField::setText(const std::string& value) {
+    text_.clear();
+    type(value);
 }
 
 void TextField::focus() {

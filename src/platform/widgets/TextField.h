@@ -22,7 +22,8 @@ public:
     int characterLimit = 0;
 
     const std::string& text() const { return text_; }
-    void setText(std::string value);
+    // Cut at characterLimit, as typing would be.
+    void setText(const std::string& value);
 
     bool focused() const { return focused_; }
     void focus();

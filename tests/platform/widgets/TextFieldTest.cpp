@@ -94,6 +94,9 @@ TEST(TextFieldTest, DropsWhatGoesPastItsLimitAndGivesTheKeyboardBackWhenDisabled
     EXPECT_EQ(w.field->text(), "ab\xC3\xA9"
                                "c");
 
+    w.field->setText("abcdef");
+    EXPECT_EQ(w.field->text(), "abcd") << "set text is cut the same way";
+
     w.path("GUI/Field")->setActive(false);
     w.step();
     EXPECT_FALSE(w.field->focused());
