@@ -27,7 +27,7 @@ const glm::vec4 kRefusal{1.0f, 0.45f, 0.4f, 1.0f};
 const glm::vec4 kGreen{0.22f, 0.7f, 0.38f, 1.0f};
 const glm::vec4 kGrey{0.4f, 0.43f, 0.5f, 1.0f};
 // Room for a few characters past the longest good name, so a long one is refused, not cut.
-constexpr int kFieldLimit = PlayerName::kMaxLength + 8;
+constexpr int kFieldLimit = PlayerName::kMaxLength + 4;
 
 Button& addButton(Scene& scene, const char* name, Object& parent, float x, glm::vec4 color,
                   const char* label) {
