@@ -3,7 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
+#include "platform/core/Services.h"
 #include "platform/input/Input.h"
+#include "platform/social/Leaderboard.h"
 #include "ui/MainMenuGUI.h"
 
 void MainMenuBackKey::describe(platform::FieldTable<MainMenuBackKey>&) {}
@@ -16,6 +18,10 @@ void MainMenuBackKey::onCreate() {
 }
 
 void MainMenuBackKey::onUpdate() {
-    if (menu_ && engine().input().backPressed())
+    // The leaderboard's own sign-in takes the key while it shows.
+    if (const platform::Leaderboard* board = engine().services().leaderboard();
+        board && board->signInShowing())
+        return;
+    if (menu_ && engine().input().takeBack())
         menu_->Back();
 }

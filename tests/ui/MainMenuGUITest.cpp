@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/social/Leaderboard.h"
+#include "platform/social/LocalLeaderboard.h"
 #include "platform/widgets/Dropdown.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Scrollbar.h"
@@ -330,6 +331,25 @@ public:
     int signIns = 0;
     std::vector<std::string> shown;
 };
+
+// The first sign-in's name prompt shows over the menu: the back key closes the prompt only, and
+// the next one leaves the menu.
+TEST_F(MainMenuGUITest, TheBackKeyCancelsTheNamePromptBeforeItLeavesTheMenu) {
+    auto owned = std::make_unique<platform::LocalLeaderboard>(*world.engine, "dana");
+    platform::LocalLeaderboard& board = *owned;
+    world.engine->services().setLeaderboard(std::move(owned));
+    world.openMenu();
+    world.stepSeconds(0.5);
+    ASSERT_TRUE(board.signInShowing()) << "a first sign-in asks for the name";
+    world.engine->input().pressBack();
+    world.step(2);
+    EXPECT_FALSE(board.signInShowing());
+    EXPECT_FALSE(board.isSignedIn());
+    EXPECT_FALSE(world.engine->quitRequested());
+    world.engine->input().pressBack();
+    world.step(2);
+    EXPECT_TRUE(world.engine->quitRequested());
+}
 
 TEST_F(MainMenuGUITest, TheBoardIsTheSelectedLevels) {
     auto owned = std::make_unique<ViewLeaderboard>();

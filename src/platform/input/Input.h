@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,9 @@ public:
         backPending_ = true;
     }
     bool backPressed() const { return backPressed_; }
+    // The back key for one reader only: true once in the frame it was pressed, then false for
+    // whoever asks after, so a dialog that closes on it leaves nothing for the screen below.
+    bool takeBack() { return std::exchange(backPressed_, false); }
 
     // Text entry, reported at any time and listed in order during the next frame. Only a
     // focused text field reads them; the front end turns its keyboard on while one asks for it.

@@ -13,6 +13,8 @@ public:
     virtual bool isSignedIn() const = 0;
     virtual std::string playerName() const = 0;
     virtual void authenticate(std::function<void(bool success)> done) = 0;
+    // True while the service shows its own sign-in, which then answers the back key itself.
+    virtual bool signInShowing() const { return false; }
     virtual void reportScore(std::int64_t score, const std::string& leaderboardId,
                              std::function<void(bool success)> done) = 0;
     // Opens the service's own view of one leaderboard.

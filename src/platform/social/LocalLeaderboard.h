@@ -50,6 +50,7 @@ public:
     void authenticate(std::function<void(bool success)> done) override;
     // The open name prompt, or nullptr.
     PlayerNamePrompt* prompt() const { return prompt_; }
+    bool signInShowing() const override { return prompt_ != nullptr; }
     // Stores the score under the leaderboard with the player and the time. Fails (false) when
     // no player is signed in, the identifier is empty or the file refuses the write.
     void reportScore(std::int64_t score, const std::string& leaderboardId,

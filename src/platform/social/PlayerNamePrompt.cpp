@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/social/PlayerName.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
@@ -101,6 +102,11 @@ void PlayerNamePrompt::confirm() {
         return;
     }
     answer(std::move(checked.name));
+}
+
+void PlayerNamePrompt::onUpdate() {
+    if (!answered_ && engine().input().takeBack())
+        cancel();
 }
 
 void PlayerNamePrompt::cancel() {

@@ -40,6 +40,8 @@ public:
     // The refusal shown under the field; empty while there is none.
     const std::string& problem() const;
 
+    // The back key cancels, as a player expects of a dialog.
+    void onUpdate() override;
     void onDestroy() override;
 
 private:
