@@ -28,6 +28,7 @@
 #include "ui/AsynchronousLoad.h"
 #include "ui/BestScoreText.h"
 #include "ui/DialogTransition.h"
+#include "ui/LevelCarousel.h"
 
 namespace {
 // Drop-down options and the engine quality levels they stand for.
@@ -193,33 +194,10 @@ void MainMenuGUI::ShowMainCloseLevel() {
 }
 
 void MainMenuGUI::LevelScrollRight() {
-    scroll(1.0f);
+    scrollLevelCarousel(engine(), levelScrollRect, GC, 1, scrollMoveFlag, selectedLevel);
 }
 void MainMenuGUI::LevelScrollLeft() {
-    scroll(-1.0f);
-}
-
-void MainMenuGUI::scroll(float direction) {
-    if (scrollMoveFlag)
-        return;
-    platform::Scrollbar* bar = levelScrollRect ? levelScrollRect->horizontalScrollbar : nullptr;
-    if (!bar)
-        return;
-    scrollMoveFlag = true;
-    const int n = levelScrollRect->contentChildCount();
-    const float from = bar->value();
-    const float step = (n > 0 ? 1.0f / static_cast<float>(n) : 0.0f) + kScrollExtra;
-    engine().tweens().start(
-        kScrollTween, from, from + direction * step, kScrollSeconds,
-        platform::TweenCurve::SineEaseIn, [bar](float v) { bar->setValue(v); },
-        [this, direction] {
-            LevelController* lc = GC ? GC->getLevelController() : nullptr;
-            const int last = lc ? static_cast<int>(lc->levelInfos.size()) - 1 : 0;
-            const int next = selectedLevel + (direction > 0.0f ? 1 : -1);
-            if (next >= 0 && next <= last)
-                selectedLevel = next;
-            scrollMoveFlag = false;
-        });
+    scrollLevelCarousel(engine(), levelScrollRect, GC, -1, scrollMoveFlag, selectedLevel);
 }
 
 void MainMenuGUI::LoadLevel() {

@@ -55,9 +55,6 @@ public:
     // Taps on the version text within kDebugTapSeconds that enter debug mode.
     int UnlockDebugSteps = 5;
 
-    static constexpr char kScrollTween[] = "LevelScroll";
-    static constexpr float kScrollExtra = 0.0239f;
-    static constexpr float kScrollSeconds = 0.5f;
     static constexpr double kLoaderWait = 1.0;
     static constexpr double kNotifyShownSeconds = 3.0;
     static constexpr double kDebugTapSeconds = 3.0;
@@ -106,7 +103,6 @@ public:
 private:
     platform::Animator* animatorAt(platform::Object* root, const char* path);
     void restoreQuality();
-    void scroll(float direction);
     platform::Routine closeLevelOpenLoader();
 
     std::deque<double> versionTaps_;

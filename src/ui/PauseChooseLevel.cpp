@@ -17,6 +17,7 @@
 #include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/Text.h"
 #include "ui/AsynchronousLoad.h"
+#include "ui/LevelCarousel.h"
 
 void PauseChooseLevel::describe(platform::FieldTable<PauseChooseLevel>& t) {
     using P = PauseChooseLevel;
@@ -74,33 +75,10 @@ void PauseChooseLevel::checkLevelIfUnlock() {
 }
 
 void PauseChooseLevel::LevelScrollRight() {
-    scroll(1);
+    scrollLevelCarousel(engine(), levelScrollRect, GC, 1, scrollMoveFlag, selectedLevel);
 }
 void PauseChooseLevel::LevelScrollLeft() {
-    scroll(-1);
-}
-
-void PauseChooseLevel::scroll(int direction) {
-    if (scrollMoveFlag)
-        return;
-    platform::Scrollbar* bar = levelScrollRect ? levelScrollRect->horizontalScrollbar : nullptr;
-    if (!bar)
-        return;
-    scrollMoveFlag = true;
-    const int n = levelScrollRect->contentChildCount();
-    const float from = bar->value();
-    const float step = (n > 0 ? 1.0f / static_cast<float>(n) : 0.0f) + kScrollExtra;
-    engine().tweens().start(
-        kScrollTween, from, from + static_cast<float>(direction) * step, kScrollSeconds,
-        platform::TweenCurve::SineEaseIn, [bar](float v) { bar->setValue(v); },
-        [this, direction] {
-            LevelController* lc = GC ? GC->getLevelController() : nullptr;
-            const int last = lc ? static_cast<int>(lc->levelInfos.size()) - 1 : 0;
-            const int next = selectedLevel + direction;
-            if (next >= 0 && next <= last)
-                selectedLevel = next;
-            scrollMoveFlag = false;
-        });
+    scrollLevelCarousel(engine(), levelScrollRect, GC, -1, scrollMoveFlag, selectedLevel);
 }
 
 void PauseChooseLevel::scalePanel(float from, float to, void (PauseChooseLevel::*atEnd)()) {

@@ -31,10 +31,7 @@ public:
     platform::Object* levelContainer = nullptr;
     platform::Transform* loader = nullptr;
 
-    static constexpr char kScrollTween[] = "LevelScroll";
     static constexpr char kPanelTween[] = "ChooseLevel";
-    static constexpr float kScrollExtra = 0.0239f;
-    static constexpr float kScrollSeconds = 0.5f;
     static constexpr float kPanelSeconds = 0.3f;
     // The game-over dialog is built small and shown at this scale.
     static constexpr float kGameOverDialogScale = 4.0f;
@@ -57,7 +54,6 @@ public:
     void checkLevelIfUnlock();
 
 private:
-    void scroll(int direction);
     void scalePanel(float from, float to, void (PauseChooseLevel::*atEnd)());
     void restoreGameOverDialog();
     void announceOpen();

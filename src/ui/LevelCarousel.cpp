@@ -1,0 +1,38 @@
+#include "ui/LevelCarousel.h"
+
+#include "game/GameController.h"
+#include "levels/LevelController.h"
+#include "platform/core/Engine.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/widgets/ScrollRect.h"
+#include "platform/widgets/Scrollbar.h"
+
+namespace {
+constexpr char kScrollTween[] = "LevelScroll";
+constexpr float kScrollExtra = 0.0239f;
+constexpr float kScrollSeconds = 0.5f;
+} // namespace
+
+void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, GameController* gc,
+                         int direction, bool& moving, int& selected) {
+    if (moving)
+        return;
+    platform::Scrollbar* bar = rect ? rect->horizontalScrollbar : nullptr;
+    if (!bar)
+        return;
+    moving = true;
+    const int n = rect->contentChildCount();
+    const float from = bar->value();
+    const float step = (n > 0 ? 1.0f / static_cast<float>(n) : 0.0f) + kScrollExtra;
+    engine.tweens().start(
+        kScrollTween, from, from + static_cast<float>(direction) * step, kScrollSeconds,
+        platform::TweenCurve::SineEaseIn, [bar](float v) { bar->setValue(v); },
+        [gc, direction, &moving, &selected] {
+            LevelController* lc = gc ? gc->getLevelController() : nullptr;
+            const int last = lc ? static_cast<int>(lc->levelInfos.size()) - 1 : 0;
+            const int next = selected + direction;
+            if (next >= 0 && next <= last)
+                selected = next;
+            moving = false;
+        });
+}
