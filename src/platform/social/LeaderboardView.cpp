@@ -18,12 +18,7 @@
 namespace platform {
 
 namespace {
-const glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const glm::vec4 kPanel{0.1f, 0.13f, 0.2f, 0.96f};
-const glm::vec4 kAccent{0.98f, 0.75f, 0.18f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kDim{0.75f, 0.78f, 0.85f, 1.0f};
-const glm::vec4 kGreen{0.22f, 0.7f, 0.38f, 1.0f};
+using namespace DialogColors;
 
 constexpr float kRowHeight = 40.0f;
 constexpr float kRowsTop = -150.0f;
@@ -42,21 +37,8 @@ LeaderboardView& LeaderboardView::open(Engine& engine, const std::string& title,
                                        const std::string& subtitle,
                                        const std::vector<LeaderboardEntry>& entries) {
     Scene& scene = engine.scene();
-    Object& root = scene.createObject("LeaderboardView");
-    // Built inactive, so every widget has its values before its first lifecycle step.
-    root.setActive(false);
-    root.addComponent<Canvas>().sortOrder = kSortOrder;
+    const auto [root, panel] = buildDialog(scene, "LeaderboardView", kSortOrder, {760.0f, 640.0f});
     auto& view = root.addComponent<LeaderboardView>();
-
-    // Takes every touch that misses the panel, so nothing under the view reacts.
-    fillWidget(scene, "Shade", root).addComponent<Image>().color = kShade;
-
-    Object& panel = placeWidget(scene, "Panel", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 640.0f});
-    auto& panelImage = panel.addComponent<Image>();
-    panelImage.color = kPanel;
-    panelImage.cornerRadius = 28.0f;
-    panelImage.outlineColor = kAccent;
-    panelImage.outlineWidth = 3.0f;
 
     const glm::vec2 top{0.5f, 1.0f};
     addLabel(placeWidget(scene, "Title", panel, top, {0.0f, -50.0f}, {700.0f, 64.0f}), title, 48.0f,

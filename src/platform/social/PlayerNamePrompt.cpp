@@ -18,14 +18,9 @@
 namespace platform {
 
 namespace {
-const glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const glm::vec4 kPanel{0.1f, 0.13f, 0.2f, 0.96f};
-const glm::vec4 kAccent{0.98f, 0.75f, 0.18f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kDim{0.75f, 0.78f, 0.85f, 1.0f};
+using namespace DialogColors;
 const glm::vec4 kFieldBox{0.04f, 0.05f, 0.09f, 1.0f};
 const glm::vec4 kRefusal{1.0f, 0.45f, 0.4f, 1.0f};
-const glm::vec4 kGreen{0.22f, 0.7f, 0.38f, 1.0f};
 const glm::vec4 kGrey{0.4f, 0.43f, 0.5f, 1.0f};
 // Room for a few characters past the longest good name, so a long one is refused, not cut.
 constexpr int kFieldLimit = PlayerName::kMaxLength + 4;
@@ -44,18 +39,8 @@ Button& addButton(Scene& scene, const char* name, Object& parent, float x, glm::
 
 PlayerNamePrompt& PlayerNamePrompt::open(Engine& engine, const std::string& suggested) {
     Scene& scene = engine.scene();
-    Object& root = scene.createObject("PlayerNamePrompt");
-    root.setActive(false);
-    root.addComponent<Canvas>().sortOrder = kSortOrder;
+    const auto [root, panel] = buildDialog(scene, "PlayerNamePrompt", kSortOrder, {640.0f, 420.0f});
     auto& prompt = root.addComponent<PlayerNamePrompt>();
-
-    fillWidget(scene, "Shade", root).addComponent<Image>().color = kShade;
-    Object& panel = placeWidget(scene, "Panel", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 420.0f});
-    auto& panelImage = panel.addComponent<Image>();
-    panelImage.color = kPanel;
-    panelImage.cornerRadius = 28.0f;
-    panelImage.outlineColor = kAccent;
-    panelImage.outlineWidth = 3.0f;
 
     const glm::vec2 top{0.5f, 1.0f};
     addLabel(placeWidget(scene, "Title", panel, top, {0.0f, -50.0f}, {580.0f, 60.0f}), "Your name",

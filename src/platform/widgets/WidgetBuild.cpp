@@ -4,6 +4,8 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
 #include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Text.h"
 
@@ -36,6 +38,20 @@ Text& addLabel(Object& o, std::string text, float fontSize, TextAlignment alignm
     t.color = color;
     t.bold = bold;
     return t;
+}
+
+BuiltDialog buildDialog(Scene& scene, const char* name, int sortOrder, glm::vec2 size) {
+    Object& root = scene.createObject(name);
+    root.setActive(false);
+    root.addComponent<Canvas>().sortOrder = sortOrder;
+    fillWidget(scene, "Shade", root).addComponent<Image>().color = DialogColors::kShade;
+    Object& panel = placeWidget(scene, "Panel", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    auto& image = panel.addComponent<Image>();
+    image.color = DialogColors::kPanel;
+    image.cornerRadius = 28.0f;
+    image.outlineColor = DialogColors::kAccent;
+    image.outlineWidth = 3.0f;
+    return {root, panel};
 }
 
 } // namespace platform
