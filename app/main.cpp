@@ -1,5 +1,8 @@
 #include <chrono>
+#include <memory>
+#include <string>
 
+#include "frontend/SdlVideo.h"
 #include "frontend/Window.h"
 #include "frontend/audio/MixerBackend.h"
 #include "runner/CrashReplayHost.h"
@@ -11,8 +14,15 @@
 int main(int argc, char** argv) {
     // As early as the program can: the report's time to the first picture counts from here.
     const auto startedAt = std::chrono::steady_clock::now();
+    std::unique_ptr<tapstop::frontend::SdlVideo> video;
     tapstop::WindowFrontEnd window;
-    window.makeSound = [] { return tapstop::frontend::makeMixerBackend(); };
+    window.makeSound = [&video] {
+        // SDL's video starts before the sound device opens on its worker thread (see SdlVideo);
+        // a display that cannot start is reported when the window opens.
+        std::string noDisplay;
+        video = tapstop::frontend::SdlVideo::start(noDisplay);
+        return tapstop::frontend::makeMixerBackend();
+    };
     window.run = [startedAt](platform::Engine& engine, const tapstop::Options& options,
                              tapstop::TouchFeeder& feeder, tapstop::CrashReplayHost* crashReplay) {
         tapstop::WindowRunResult result;

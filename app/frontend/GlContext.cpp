@@ -6,11 +6,11 @@ namespace tapstop::frontend {
 
 std::unique_ptr<GlContext> GlContext::create(const GlContextSettings& settings,
                                              std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
+    std::unique_ptr<SdlVideo> video = SdlVideo::start(error);
+    if (!video)
         return nullptr;
-    }
     std::unique_ptr<GlContext> gl(new GlContext());
+    gl->video_ = std::move(video);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -47,7 +47,6 @@ GlContext::~GlContext() {
         SDL_GL_DeleteContext(context_);
     if (window_)
         SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void GlContext::drawableSize(int& width, int& height) const {

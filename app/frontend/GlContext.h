@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "frontend/SdlVideo.h"
+
 namespace tapstop::frontend {
 
 struct GlContextSettings {
@@ -16,7 +18,7 @@ struct GlContextSettings {
     bool fullscreen = false;
 };
 
-// An SDL window with a current GLES 3.0 context. Owns SDL's video subsystem while it lives.
+// An SDL window with a current GLES 3.0 context. Holds SDL's video while it lives.
 class GlContext {
 public:
     // Opens the window; returns nullptr and sets `error` when no display or no GLES 3 context can
@@ -35,6 +37,8 @@ public:
 
 private:
     GlContext() = default;
+    // Declared first, so the video stops after the window and context are gone.
+    std::unique_ptr<SdlVideo> video_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
 };

@@ -117,28 +117,9 @@ void PostProcess::resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
-void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation,
-                          bool targetKeepsAlpha) {
-    const bool copy = std::abs(saturation - 1.0f) < 1e-3f;
-    if (copy && targetKeepsAlpha) {
-        // A copy carries the passes' alpha along; the picture must go out opaque.
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    if (copy) {
-        // Nothing to change in the colours: a copy is far cheaper than a shaded pass.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
-        const bool same = targetWidth == width_ && targetHeight == height_;
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight,
-                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-        glViewport(0, 0, targetWidth, targetHeight);
-        return;
-    }
+void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation) {
+    // Always a shaded pass, never a framebuffer copy: on a software driver a copy costs a
+    // pipeline of its own to build at the first frame (about 50 ms) and is no faster after.
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(0, 0, targetWidth, targetHeight);
     glDisable(GL_DEPTH_TEST);

@@ -10,8 +10,7 @@ class ProgramCache;
 // The offscreen world picture and the full-screen pass that puts it on the target: the world is
 // drawn into a colour texture (through a multisampled buffer when samples > 0, resolved after),
 // then drawn onto the target with the post effect's saturation (1 as is, 0 grey), scaled up with
-// linear filtering when the world was drawn at a lower resolution. At saturation 1 it is a plain
-// framebuffer copy.
+// linear filtering when the world was drawn at a lower resolution, and opaque.
 class PostProcess {
 public:
     explicit PostProcess(ProgramCache* cache = nullptr);
@@ -23,10 +22,8 @@ public:
     void begin(int width, int height, int samples);
     // Resolves the multisampled picture into the colour texture (nothing to do without one).
     void resolve();
-    // Draws the world picture over the whole of framebuffer `targetFbo`. With targetKeepsAlpha
-    // the target's alpha is made 1; without, the target has no alpha or its alpha is ignored.
-    void present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation,
-                 bool targetKeepsAlpha);
+    // Draws the world picture over the whole of framebuffer `targetFbo`, its alpha made 1.
+    void present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation);
 
 private:
     void release();

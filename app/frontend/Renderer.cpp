@@ -43,14 +43,6 @@ FrameView makeView(platform::Scene& scene, const platform::Camera& camera, float
     }
     return v;
 }
-// Whether a framebuffer stores alpha: a window without it needs no opaque alpha from us.
-bool hasAlpha(GLuint fbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    GLint bits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, fbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &bits);
-    return bits > 0;
-}
 } // namespace
 
 Renderer::Renderer(ProgramCache* cache)
@@ -108,18 +100,7 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
             saturation = effect->saturation();
     }
     post_->resolve();
-    // renderToPixels makes its own picture opaque after reading it back.
-    const bool ownPicture = pixelFbo_ != 0 && target == pixelFbo_;
-    bool keepsAlpha = false;
-    if (target == 0) {
-        // The window's format is fixed for the context's life: ask once.
-        if (!windowHasAlpha_)
-            windowHasAlpha_ = hasAlpha(0);
-        keepsAlpha = *windowHasAlpha_;
-    } else {
-        keepsAlpha = !ownPicture && hasAlpha(target);
-    }
-    post_->present(target, width, height, saturation, keepsAlpha);
+    post_->present(target, width, height, saturation);
     ui_->draw(engine, width, height);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "frontend/Gl.h"
@@ -51,7 +50,6 @@ private:
     GLuint pixelColor_ = 0;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
-    std::optional<bool> windowHasAlpha_;
 };
 
 } // namespace tapstop::frontend

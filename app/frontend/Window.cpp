@@ -60,8 +60,6 @@ bool showTakeover(platform::Engine& other, Renderer& renderer, GlContext& gl,
 } // namespace
 
 int runWindow(platform::Engine& engine, const WindowOptions& options) {
-    // Touches arrive as fingers; mouse events made up from them would press twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     GlContextSettings settings;
     settings.title = options.title;
     settings.width = options.width;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "platform/audio/AsyncOpenBackend.h"
 #include "platform/audio/SilentBackend.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AudioClip.h"
@@ -49,10 +50,16 @@ std::unique_ptr<MixerBackend> MixerBackend::open(std::string* error) {
             *error = std::string("SDL audio could not start: ") + SDL_GetError();
         return nullptr;
     }
+    auto mixer = openDevice(error);
+    if (!mixer)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return mixer;
+}
+
+std::unique_ptr<MixerBackend> MixerBackend::openDevice(std::string* error) {
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         if (error)
             *error = std::string("no audio device: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
@@ -211,11 +218,26 @@ bool MixerBackend::musicFinished() const {
 }
 
 std::unique_ptr<platform::SoundBackend> makeMixerBackend() {
-    std::string error;
-    if (auto mixer = MixerBackend::open(&error))
-        return mixer;
-    platform::Log::warning("Sound is off: " + error);
-    return std::make_unique<platform::SilentBackend>();
+    // SDL's audio starts here, on the main thread: starting a part of SDL touches what the
+    // window's start touches too. Only the device's opening, the slow part, goes aside.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        platform::Log::warning(std::string("Sound is off: SDL audio could not start: ") +
+                               SDL_GetError());
+        return std::make_unique<platform::SilentBackend>();
+    }
+    return std::make_unique<platform::AsyncOpenBackend>(
+        []() -> std::unique_ptr<platform::SoundBackend> {
+            std::string error;
+            auto mixer = MixerBackend::openDevice(&error);
+            if (!mixer)
+                platform::Log::warning("Sound is off: " + error);
+            return mixer;
+        },
+        // An opened mixer stops SDL's audio when it goes; without one, it stops here.
+        [](bool opened) {
+            if (!opened)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        });
 }
 
 } // namespace tapstop::frontend

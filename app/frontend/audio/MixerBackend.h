@@ -24,6 +24,10 @@ public:
     // Opens the default audio device (SDL's audio subsystem is started here and stopped by the
     // destructor). nullptr when there is none, with the reason in *error.
     static std::unique_ptr<MixerBackend> open(std::string* error = nullptr);
+    // Opens the device with SDL's audio already started by the caller; the backend stops it
+    // when it goes. Touches only the mixer and the device, so it may run on another thread while
+    // nothing else uses them.
+    static std::unique_ptr<MixerBackend> openDevice(std::string* error = nullptr);
     ~MixerBackend() override;
     MixerBackend(const MixerBackend&) = delete;
     MixerBackend& operator=(const MixerBackend&) = delete;
@@ -69,8 +73,8 @@ private:
     bool warnedPlace_ = false;
 };
 
-// The mixer backend when an audio device opens; otherwise the silent backend, after one warning
-// in the log, so that the game runs on without sound.
+// The mixer backend, its device opened on a worker thread while the game starts; when no device
+// opens, the silent backend after one warning in the log, so that the game runs on without sound.
 std::unique_ptr<platform::SoundBackend> makeMixerBackend();
 
 } // namespace tapstop::frontend

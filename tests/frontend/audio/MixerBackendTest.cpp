@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "frontend/audio/MixerBackend.h"
+#include "platform/audio/AsyncOpenBackend.h"
 #include "platform/audio/SilentBackend.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Clock.h"
@@ -221,14 +223,33 @@ TEST_F(MixerBackendTest, AClipWithoutAFilePlaysSilentlyAndIsReleased) {
     EXPECT_TRUE(log.contains(platform::LogLevel::Warning, "'bare'"));
 }
 
+// What a backend made by makeMixerBackend plays on, once its device's opening has ended.
+platform::SoundBackend& deviceOf(platform::SoundBackend& backend) {
+    if (auto* opening = dynamic_cast<platform::AsyncOpenBackend*>(&backend))
+        return opening->device();
+    return backend;
+}
+
 TEST(MixerBackendDeviceTest, WithoutAnAudioDeviceTheGameRunsSilentAndSaysSo) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::LogCapture log;
     std::unique_ptr<platform::SoundBackend> backend = tapstop::frontend::makeMixerBackend();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_NE(dynamic_cast<platform::SilentBackend*>(backend.get()), nullptr);
+    EXPECT_NE(dynamic_cast<platform::SilentBackend*>(&deviceOf(*backend)), nullptr);
     EXPECT_EQ(log.count(platform::LogLevel::Warning), 1);
     EXPECT_TRUE(log.contains(platform::LogLevel::Warning, "Sound is off"));
+}
+
+TEST(MixerBackendDeviceTest, TheDeviceOpensAsideAndPlaysOnceOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::LogCapture log;
+    std::unique_ptr<platform::SoundBackend> backend = tapstop::frontend::makeMixerBackend();
+    ASSERT_NE(dynamic_cast<platform::AsyncOpenBackend*>(backend.get()), nullptr);
+    EXPECT_NE(dynamic_cast<MixerBackend*>(&deviceOf(*backend)), nullptr);
+    EXPECT_EQ(log.count(platform::LogLevel::Warning), 0);
+    backend.reset();
+    // The mixer stopped SDL's audio as it went.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 } // namespace
