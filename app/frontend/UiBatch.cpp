@@ -189,6 +189,14 @@ void UiBatch::setClip(std::optional<platform::Rect> px) {
     }
 }
 
+bool UiBatch::shows(const platform::Rect& px) const {
+    platform::Rect seen = platform::intersect(
+        px, {0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)});
+    if (clip_)
+        seen = platform::intersect(seen, *clip_);
+    return seen.w > 0.0f && seen.h > 0.0f;
+}
+
 void UiBatch::flush() {
     if (vertices_.empty())
         return;

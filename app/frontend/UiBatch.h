@@ -31,6 +31,8 @@ public:
     void text(const TextBlock& block, const glm::vec4& color);
     // Limits drawing to a pixel rectangle, or lifts the limit.
     void setClip(std::optional<platform::Rect> px);
+    // Whether any of a pixel rectangle would be seen: inside the target and the clip.
+    bool shows(const platform::Rect& px) const;
     void end();
 
 private:

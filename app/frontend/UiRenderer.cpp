@@ -132,6 +132,10 @@ void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {
                 color = glm::vec4(glm::vec3(color) * 0.78f, color.w);
                 r = shrink(px, 0.96f);
             }
+            // A picture nobody sees is neither read nor drawn: a level's chooser holds every
+            // level's card off screen, and reading one costs far more than drawing it.
+            if (!image->sprite.empty() && !batch_.shows(r))
+                continue;
             const float radius = image->cornerRadius * scale_ * objectScale_;
             const GLuint picture =
                 image->sprite.empty() ? 0 : pictures_.texture(*assets_, image->sprite);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RenderTestSupport.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -164,6 +165,54 @@ TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
         EXPECT_GT(plain.x, 240) << x;
         EXPECT_GT(plain.y, 240) << x << ": the white fill, not a picture";
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A picture drawn far smaller than its file shows the mean of its pixels (every mipmap level is
+// there), and one wholly off screen is never read: its broken file says nothing.
+TEST_F(RendererTest, APictureSeenSmallShowsItsMeanAndOneOffScreenIsNeverRead) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tapstop-mips-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pictures");
+    constexpr int kSide = 64;
+    std::vector<std::uint8_t> rgba(kSide * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kSide + x) * 4];
+            const bool red = (x + y) % 2 == 0;
+            p[0] = red ? 255 : 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    std::string error;
+    ASSERT_TRUE(
+        frontend::writePng((dir / "pictures" / "checks.png").string(), kSide, kSide, rgba, error))
+        << error;
+    std::ofstream(dir / "pictures" / "broken.png") << "not a picture";
+    auto& roots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
+    roots.insert(roots.begin(), dir.string());
+
+    auto image = [](const char* name, float x, const char* sprite) {
+        return json{{"name", name},
+                    {"components",
+                     {{{"type", "RectTransform"},
+                       {"anchorMin", {0, 0}},
+                       {"anchorMax", {0, 0}},
+                       {"pivot", {0, 0}},
+                       {"anchoredPosition", {x, 80}},
+                       {"sizeDelta", {32, 32}}},
+                      {{"type", "Image"}, {"color", {1, 1, 1, 1}}, {"sprite", sprite}}}}};
+    };
+    json scene = testScene();
+    // 32 reference units are 8 pixels: the checks, 64 pixels a side, fill x 10..18, y 20..28.
+    scene["objects"][4]["children"] = {image("Checks", 40, "pictures/checks.png"),
+                                       image("Away", 5000, "pictures/broken.png")};
+    platform::LogCapture log;
+    show(scene);
+    const glm::ivec4 mean = pixel(14, 24);
+    EXPECT_NEAR(mean.x, 128, 24) << glm::to_string(mean);
+    EXPECT_NEAR(mean.z, 128, 24) << glm::to_string(mean);
+    EXPECT_FALSE(log.contains(platform::LogLevel::Warning, "broken.png"));
     std::filesystem::remove_all(dir);
 }
 
