@@ -58,6 +58,29 @@ json testScene() {
     ]})");
 }
 
+// An image of `side` reference units a side at (x, 80) from the lower left, showing `sprite`.
+json spriteImage(const char* name, float x, float side, const char* sprite) {
+    return json{{"name", name},
+                {"components",
+                 {{{"type", "RectTransform"},
+                   {"anchorMin", {0, 0}},
+                   {"anchorMax", {0, 0}},
+                   {"pivot", {0, 0}},
+                   {"anchoredPosition", {x, 80}},
+                   {"sizeDelta", {side, side}}},
+                  {{"type", "Image"}, {"color", {1, 1, 1, 1}}, {"sprite", sprite}}}}};
+}
+
+// A fresh asset folder with a "pictures" folder, searched before the game's own.
+std::filesystem::path pictureFolder(TestWorld& world, const std::string& tag) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tapstop-" + tag + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pictures");
+    auto& roots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
+    roots.insert(roots.begin(), dir.string());
+    return dir;
+}
+
 glm::vec2 onScreen(TestWorld& w, glm::vec3 world) {
     const platform::Camera* camera = platform::Camera::main(w.engine->scene());
     return glm::vec2(camera->worldToScreenPoint(world, {kWidth, kHeight}));
@@ -123,9 +146,7 @@ TEST_F(RendererTest, AWidgetIsDrawnWhereTheCanvasFindsIt) {
 
 // A picture's top row is drawn at the top; a sprite that cannot be read draws the plain fill.
 TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tapstop-sprite-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "pictures");
+    const auto dir = pictureFolder(world, "sprite");
     std::vector<std::uint8_t> rgba(8 * 8 * 4);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -138,24 +159,11 @@ TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
     ASSERT_TRUE(frontend::writePng((dir / "pictures" / "halves.png").string(), 8, 8, rgba, error))
         << error;
     std::ofstream(dir / "pictures" / "broken.png") << "not a picture";
-    auto& roots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
-    roots.insert(roots.begin(), dir.string());
 
-    auto image = [](const char* name, float x, const char* sprite) {
-        return json{{"name", name},
-                    {"components",
-                     {{{"type", "RectTransform"},
-                       {"anchorMin", {0, 0}},
-                       {"anchorMax", {0, 0}},
-                       {"pivot", {0, 0}},
-                       {"anchoredPosition", {x, 80}},
-                       {"sizeDelta", {320, 320}}},
-                      {{"type", "Image"}, {"color", {1, 1, 1, 1}}, {"sprite", sprite}}}}};
-    };
     json scene = testScene();
-    scene["objects"][4]["children"] = {image("Picture", 40, "pictures/halves.png"),
-                                       image("Broken", 520, "pictures/broken.png"),
-                                       image("Missing", 920, "pictures/none.png")};
+    scene["objects"][4]["children"] = {spriteImage("Picture", 40, 320, "pictures/halves.png"),
+                                       spriteImage("Broken", 520, 320, "pictures/broken.png"),
+                                       spriteImage("Missing", 920, 320, "pictures/none.png")};
     show(scene);
     // 320 reference units are 80 pixels here: the picture spans x 10..90, y 20..100.
     EXPECT_TRUE(isRed(pixel(50, 80))) << glm::to_string(pixel(50, 80));
@@ -171,9 +179,7 @@ TEST_F(RendererTest, AnImagesSpriteIsDrawnUprightOverItsRect) {
 // A picture drawn far smaller than its file shows the mean of its pixels (every mipmap level is
 // there), and one wholly off screen is never read: its broken file says nothing.
 TEST_F(RendererTest, APictureSeenSmallShowsItsMeanAndOneOffScreenIsNeverRead) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tapstop-mips-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "pictures");
+    const auto dir = pictureFolder(world, "mips");
     constexpr int kSide = 64;
     std::vector<std::uint8_t> rgba(kSide * kSide * 4);
     for (int y = 0; y < kSide; ++y)
@@ -189,24 +195,11 @@ TEST_F(RendererTest, APictureSeenSmallShowsItsMeanAndOneOffScreenIsNeverRead) {
         frontend::writePng((dir / "pictures" / "checks.png").string(), kSide, kSide, rgba, error))
         << error;
     std::ofstream(dir / "pictures" / "broken.png") << "not a picture";
-    auto& roots = const_cast<std::vector<std::string>&>(world.engine->assets().roots());
-    roots.insert(roots.begin(), dir.string());
 
-    auto image = [](const char* name, float x, const char* sprite) {
-        return json{{"name", name},
-                    {"components",
-                     {{{"type", "RectTransform"},
-                       {"anchorMin", {0, 0}},
-                       {"anchorMax", {0, 0}},
-                       {"pivot", {0, 0}},
-                       {"anchoredPosition", {x, 80}},
-                       {"sizeDelta", {32, 32}}},
-                      {{"type", "Image"}, {"color", {1, 1, 1, 1}}, {"sprite", sprite}}}}};
-    };
     json scene = testScene();
     // 32 reference units are 8 pixels: the checks, 64 pixels a side, fill x 10..18, y 20..28.
-    scene["objects"][4]["children"] = {image("Checks", 40, "pictures/checks.png"),
-                                       image("Away", 5000, "pictures/broken.png")};
+    scene["objects"][4]["children"] = {spriteImage("Checks", 40, 32, "pictures/checks.png"),
+                                       spriteImage("Away", 5000, 32, "pictures/broken.png")};
     platform::LogCapture log;
     show(scene);
     const glm::ivec4 mean = pixel(14, 24);
