@@ -67,6 +67,8 @@ public:
     btTransform offset = btTransform::getIdentity();
     // Body: the inverse of offset, kept for writing poses back after each step.
     btTransform offsetInverse = btTransform::getIdentity();
+    // Body: the offset does not turn (its basis is the identity), so products with it are cheaper.
+    bool offsetUnturned = false;
     // Transform version last matched (the object's; for a body's trigger, relative to the body).
     std::uint64_t version = 0;
     glm::vec3 scale{1.0f};

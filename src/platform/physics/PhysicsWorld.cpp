@@ -12,6 +12,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactReporter.h"
+#include "platform/physics/OffsetProduct.h"
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/RigidBody.h"
 
@@ -617,6 +618,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     a.childShapes = std::move(built.children);
     a.offset = built.offset;
     a.offsetInverse = built.offset.inverse();
+    a.offsetUnturned = isIdentityBasis(a.offset.getBasis());
     a.material = sharedMaterial(a.colliders);
     int flags = rb->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -628,7 +630,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     rb->setCollisionFlags(flags);
     rb->forceActivationState(b.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb->setDeactivationTime(0.0f);
-    const btTransform bodyPose = objectPose(t) * a.offset;
+    const btTransform bodyPose = timesOffset(objectPose(t), a.offset, a.offsetUnturned);
     rb->setWorldTransform(bodyPose);
     // A kinematic body's velocity comes from its last pose; a fresh one starts at rest.
     if (fresh || !b.kinematic_)
@@ -788,7 +790,7 @@ void PhysicsWorld::syncPoses(bool forQuery) {
             continue;
         }
         if (moved) {
-            const btTransform pose = objectPose(t) * a.offset;
+            const btTransform pose = timesOffset(objectPose(t), a.offset, a.offsetUnturned);
             rb->setWorldTransform(pose);
             if (!a.body->kinematic_) {
                 rb->setInterpolationWorldTransform(pose);
@@ -813,7 +815,9 @@ void PhysicsWorld::syncPoses(bool forQuery) {
         const Transform& own = a.colliders.front()->transform();
         if (versionOnBody(own, a.body->transform()) != a.version)
             follow(a);
-        a.object->setWorldTransform(rb->getWorldTransform() * owner->offsetInverse * a.offset);
+        a.object->setWorldTransform(
+            timesOffset(rb->getWorldTransform(), owner->offsetInverse, owner->offsetUnturned) *
+            a.offset);
         if (forQuery)
             world_->updateSingleAabb(a.object.get());
     }
@@ -846,7 +850,8 @@ void PhysicsWorld::writeBack() {
             rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
             rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
         }
-        const btTransform pose = rb->getWorldTransform() * a.offsetInverse;
+        const btTransform pose =
+            timesOffset(rb->getWorldTransform(), a.offsetInverse, a.offsetUnturned);
         Transform& t = b.transform();
         t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         a.version = t.version();
