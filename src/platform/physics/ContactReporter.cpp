@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/physics/BulletConvert.h"
@@ -41,7 +42,19 @@ struct BySerials {
 template <class X, class Y> bool sameSerials(const X& x, const Y& y) {
     return x.lo == y.lo && x.hi == y.hi;
 }
+struct ByKey {
+    template <class X, class Y> bool operator()(const X& x, const Y& y) const {
+        return x.key < y.key;
+    }
+};
 } // namespace
+
+std::uint64_t ContactReporter::pairKey(std::uint64_t lo, std::uint64_t hi) {
+    // Serials come from one count of actors and colliders made: 2^32 of them is far beyond a
+    // session of play.
+    TAPSTOP_ASSERT(lo < hi && hi <= 0xffffffffu, "a contact pair's serials do not fit its key");
+    return lo << 32 | hi;
+}
 
 void ContactReporter::sortUnique(std::vector<TriggerPair>& pairs) {
     std::sort(pairs.begin(), pairs.end(), BySerials{});
@@ -86,18 +99,19 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
         const bool order = a0->serial < a1->serial;
         PhysicsActor* lo = order ? a0 : a1;
         PhysicsActor* hi = order ? a1 : a0;
-        contactsNow_.push_back({lo->serial, hi->serial, lo, hi, close});
-        manifolds_.push_back({lo->serial, hi->serial, i});
+        const std::uint64_t key = pairKey(lo->serial, hi->serial);
+        contactsNow_.push_back({key, lo, hi, close});
+        manifolds_.push_back({key, i});
     }
     sortUnique(triggersNow_);
     matchContacts();
     // Only the pairs that begin need their manifolds looked up; in steady play none do.
     if (!contactBegins_.empty())
         // Manifolds of one pair keep Bullet's order, so contact points are listed as before.
-        std::sort(
-            manifolds_.begin(), manifolds_.end(), [](const ManifoldRef& x, const ManifoldRef& y) {
-                return x.lo != y.lo ? x.lo < y.lo : x.hi != y.hi ? x.hi < y.hi : x.index < y.index;
-            });
+        std::sort(manifolds_.begin(), manifolds_.end(),
+                  [](const ManifoldRef& x, const ManifoldRef& y) {
+                      return x.key != y.key ? x.key < y.key : x.index < y.index;
+                  });
 
     exits_.clear();
     enters_.clear();
@@ -117,10 +131,10 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
 }
 
 void ContactReporter::matchContacts() {
-    std::sort(contactsNow_.begin(), contactsNow_.end(), BySerials{});
+    std::sort(contactsNow_.begin(), contactsNow_.end(), ByKey{});
     std::size_t kept = 0;
     for (std::size_t i = 0; i < contactsNow_.size(); ++i) {
-        if (kept > 0 && sameSerials(contactsNow_[kept - 1], contactsNow_[i]))
+        if (kept > 0 && contactsNow_[kept - 1].key == contactsNow_[i].key)
             contactsNow_[kept - 1].close |= contactsNow_[i].close;
         else
             contactsNow_[kept++] = contactsNow_[i];
@@ -132,9 +146,9 @@ void ContactReporter::matchContacts() {
     std::size_t before = 0;
     for (std::size_t i = 0; i < contactsNow_.size(); ++i) {
         const ContactPair p = contactsNow_[i];
-        while (before < contacts_.size() && BySerials{}(contacts_[before], p))
+        while (before < contacts_.size() && contacts_[before].key < p.key)
             ++before;
-        const bool was = before < contacts_.size() && sameSerials(contacts_[before], p);
+        const bool was = before < contacts_.size() && contacts_[before].key == p.key;
         if (!p.close && !was)
             continue;
         if (!was)
@@ -157,8 +171,8 @@ void ContactReporter::describe(btCollisionDispatcher& dispatcher, const ContactP
     c.object = &other.reportObject();
     c.rigidBody = other.kind == PhysicsActor::Kind::Body ? other.body : nullptr;
     c.relativeVelocity = other.velocityBeforeStep - self.velocityBeforeStep;
-    auto ref = std::lower_bound(manifolds_.begin(), manifolds_.end(), pair, BySerials{});
-    for (; ref != manifolds_.end() && sameSerials(*ref, pair); ++ref) {
+    auto ref = std::lower_bound(manifolds_.begin(), manifolds_.end(), pair, ByKey{});
+    for (; ref != manifolds_.end() && ref->key == pair.key; ++ref) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(ref->index);
         const bool selfFirst = m->getBody0() == self.object.get();
         for (int k = 0; k < m->getNumContacts(); ++k) {

@@ -40,9 +40,11 @@ private:
         Collider* a;
         Collider* b;
     };
+    // Two actor serials in one number (the lower one in the high half), so the pairs of every
+    // step sort on one comparison.
+    static std::uint64_t pairKey(std::uint64_t lo, std::uint64_t hi);
     struct ContactPair {
-        std::uint64_t lo;
-        std::uint64_t hi;
+        std::uint64_t key;
         PhysicsActor* a;
         PhysicsActor* b;
         // Some point of the pair is within touching distance this step.
@@ -54,8 +56,7 @@ private:
     };
     // A manifold with points between two solid actors, keyed by their serials.
     struct ManifoldRef {
-        std::uint64_t lo;
-        std::uint64_t hi;
+        std::uint64_t key;
         int index;
     };
     // Sorts pairs by serials and keeps each pair once.
