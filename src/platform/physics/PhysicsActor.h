@@ -17,6 +17,7 @@ class Collider;
 class Object;
 struct PhysicsMaterial;
 class RigidBody;
+class Transform;
 
 // One Bullet collision object of the physics world (internal to it): a rigid body with its solid
 // colliders as one shape, a static solid collider, or a trigger volume, which moves with its
@@ -51,6 +52,32 @@ public:
 
     Kind kind;
     std::uint64_t serial;
+
+    // What each step reads and writes of a body, together in memory ahead of the rest.
+    // Body: its Bullet body once built, and its object's transform.
+    btRigidBody* simulated = nullptr;
+    Transform* transform = nullptr;
+    // Transform version last matched (the object's; for a body's trigger, relative to the body).
+    std::uint64_t version = 0;
+    glm::vec3 velocityBeforeStep{0.0f};
+    bool awakeBeforeStep = false;
+    // Body: copies of its component's settings, kept as they change.
+    bool kinematic = false;
+    bool constrained = false;
+    bool rotationFrozen = false;
+    // Body: the offset does not turn (its basis is the identity), so products with it are cheaper.
+    bool offsetUnturned = false;
+    // Body: some collider sits on another object than the body's, so its versions need a look.
+    bool collidersOnChildren = false;
+    bool rebuild = false;
+    bool inWorld = false;
+    // Body: the centre of mass in the object's frame. Trigger with a body: its pose in the body
+    // object's frame. Static and free Trigger: the shape's pose in its object's frame.
+    btTransform offset = btTransform::getIdentity();
+    // Body: the inverse of offset, kept for writing poses back after each step.
+    btTransform offsetInverse = btTransform::getIdentity();
+    glm::vec3 scale{1.0f};
+
     // Body: the component. Trigger: the body it moves with, or nullptr. Static: nullptr.
     RigidBody* body = nullptr;
     // Body: its solid colliders in shape order. Static and Trigger: the one collider.
@@ -62,24 +89,8 @@ public:
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     // The material all its colliders share, or nullptr when a body's colliders differ.
     const PhysicsMaterial* material = nullptr;
-    // Body: the centre of mass in the object's frame. Trigger with a body: its pose in the body
-    // object's frame. Static and free Trigger: the shape's pose in its object's frame.
-    btTransform offset = btTransform::getIdentity();
-    // Body: the inverse of offset, kept for writing poses back after each step.
-    btTransform offsetInverse = btTransform::getIdentity();
-    // Body: the offset does not turn (its basis is the identity), so products with it are cheaper.
-    bool offsetUnturned = false;
-    // Transform version last matched (the object's; for a body's trigger, relative to the body).
-    std::uint64_t version = 0;
-    glm::vec3 scale{1.0f};
     // Body: each child collider's version relative to the body object, to notice moved children.
     std::vector<std::uint64_t> childVersions;
-    // Body: some collider sits on another object than the body's, so its versions need a look.
-    bool collidersOnChildren = false;
-    glm::vec3 velocityBeforeStep{0.0f};
-    bool awakeBeforeStep = false;
-    bool inWorld = false;
-    bool rebuild = false;
     // Out of the world, its Bullet object and shape kept for its component's return.
     bool parked = false;
     // Given back from parking: its Bullet object is made afresh in place before it rejoins.

@@ -289,14 +289,7 @@ std::size_t PhysicsWorld::collisionObjectCount() {
 
 void PhysicsWorld::step(float dt) {
     flush();
-    syncPoses(false);
-    for (PhysicsActor* a : bodies_) {
-        btRigidBody* rb = a->rigidBody();
-        a->velocityBeforeStep = toGlm(rb->getLinearVelocity());
-        a->awakeBeforeStep = rb->isActive();
-        if (any(a->body->constraints_ & Freeze::Rotation) && !rb->getTotalTorque().fuzzyZero())
-            spinFromTorque(*rb, dt);
-    }
+    prepareStep(dt);
     world_->stepSimulation(dt, 0, dt);
     writeBack();
     reporter_->collect(*dispatcher_);
@@ -503,6 +496,7 @@ void PhysicsWorld::prepare(const Object& root) {
 void PhysicsWorld::createBody(RigidBody& b) {
     PhysicsActor& actor = takeActor(b.parked_, PhysicsActor::Kind::Body);
     actor.body = &b;
+    actor.transform = &b.transform();
     actor.rebuild = true;
     b.actor_ = &actor;
     bodies_.push_back(&actor);
@@ -610,6 +604,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
         rb = &renew<btRigidBody>(a.object, info);
         rb->setUserPointer(&a);
         a.returning = false;
+        a.simulated = rb;
     } else {
         rb->setCollisionShape(built.shape.get());
         rb->setMassProps(mass, built.inertia);
@@ -619,6 +614,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     a.offset = built.offset;
     a.offsetInverse = built.offset.inverse();
     a.offsetUnturned = isIdentityBasis(a.offset.getBasis());
+    a.kinematic = b.kinematic_;
     a.material = sharedMaterial(a.colliders);
     int flags = rb->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -668,6 +664,8 @@ void PhysicsWorld::applyBodySettings(PhysicsActor& a) {
     btRigidBody* rb = a.rigidBody();
     const btVector3 linear = toBt(freeLinearAxes(b.constraints_));
     const btVector3 angular = toBt(freeAngularAxes(b.constraints_));
+    a.constrained = any(b.constraints_);
+    a.rotationFrozen = any(b.constraints_ & Freeze::Rotation);
     rb->setLinearFactor(linear);
     rb->setAngularFactor(angular);
     rb->setLinearVelocity(rb->getLinearVelocity() * linear);
@@ -769,38 +767,64 @@ void PhysicsWorld::wakeTouching(const btCollisionObject& object) {
     }
 }
 
-void PhysicsWorld::syncPoses(bool forQuery) {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        PhysicsActor& a = *bodies_[i];
-        btRigidBody* rb = a.rigidBody();
-        const Transform& t = a.body->transform();
-        const std::uint64_t v = t.version();
-        const bool moved = v != a.version;
-        if (moved && t.lossyScale() != a.scale)
+bool PhysicsWorld::syncBody(PhysicsActor& a, bool forQuery) {
+    const Transform& t = *a.transform;
+    const std::uint64_t v = t.version();
+    const bool moved = v != a.version;
+    if (moved && t.lossyScale() != a.scale)
+        a.rebuild = true;
+    for (std::size_t k = 0; a.collidersOnChildren && k < a.colliders.size() && !a.rebuild; ++k) {
+        const Collider& c = *a.colliders[k];
+        if (&c.object() != &a.body->object() &&
+            versionOnBody(c.transform(), t) != a.childVersions[k])
             a.rebuild = true;
-        for (std::size_t k = 0; a.collidersOnChildren && k < a.colliders.size() && !a.rebuild;
-             ++k) {
-            const Collider& c = *a.colliders[k];
-            if (&c.object() != &a.body->object() &&
-                versionOnBody(c.transform(), t) != a.childVersions[k])
-                a.rebuild = true;
-        }
-        if (a.rebuild) {
-            rebuildBody(a);
-            continue;
-        }
-        if (moved) {
-            const btTransform pose = timesOffset(objectPose(t), a.offset, a.offsetUnturned);
-            rb->setWorldTransform(pose);
-            if (!a.body->kinematic_) {
-                rb->setInterpolationWorldTransform(pose);
-                rb->activate(true);
-            }
-            a.version = v;
-        }
-        if (forQuery)
-            world_->updateSingleAabb(rb);
     }
+    if (a.rebuild) {
+        rebuildBody(a);
+        return true;
+    }
+    btRigidBody* rb = a.simulated;
+    if (moved) {
+        const btTransform pose = timesOffset(objectPose(t), a.offset, a.offsetUnturned);
+        rb->setWorldTransform(pose);
+        if (!a.kinematic) {
+            rb->setInterpolationWorldTransform(pose);
+            rb->activate(true);
+        }
+        a.version = v;
+    }
+    if (forQuery)
+        world_->updateSingleAabb(rb);
+    return false;
+}
+
+void PhysicsWorld::syncPoses(bool forQuery) {
+    for (PhysicsActor* body : bodies_)
+        syncBody(*body, forQuery);
+    syncColliders(forQuery);
+}
+
+void PhysicsWorld::prepareStep(float dt) {
+    // One walk over the bodies: each is brought to its transform, then what the reports need of
+    // it before the step is noted.
+    bool rebuilt = false;
+    for (PhysicsActor* body : bodies_) {
+        PhysicsActor& a = *body;
+        rebuilt |= syncBody(a, false);
+        btRigidBody* rb = a.simulated;
+        a.velocityBeforeStep = toGlm(rb->getLinearVelocity());
+        a.awakeBeforeStep = rb->isActive();
+        if (a.rotationFrozen && !rb->getTotalTorque().fuzzyZero())
+            spinFromTorque(*rb, dt);
+    }
+    // A rebuilt body wakes those touching it, which may have been passed already.
+    if (rebuilt)
+        for (PhysicsActor* body : bodies_)
+            body->awakeBeforeStep = body->simulated->isActive();
+    syncColliders(false);
+}
+
+void PhysicsWorld::syncColliders(bool forQuery) {
     for (PhysicsActor* trigger : triggers_) {
         PhysicsActor& a = *trigger;
         if (!a.body) {
@@ -842,17 +866,16 @@ void PhysicsWorld::syncSingle(PhysicsActor& a) {
 void PhysicsWorld::writeBack() {
     for (PhysicsActor* body : bodies_) {
         PhysicsActor& a = *body;
-        RigidBody& b = *a.body;
-        btRigidBody* rb = a.rigidBody();
-        if (b.kinematic_ || (!a.awakeBeforeStep && !rb->isActive()))
+        btRigidBody* rb = a.simulated;
+        if (a.kinematic || (!a.awakeBeforeStep && !rb->isActive()))
             continue;
-        if (any(b.constraints_)) {
+        if (a.constrained) {
             rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
             rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
         }
         const btTransform pose =
             timesOffset(rb->getWorldTransform(), a.offsetInverse, a.offsetUnturned);
-        Transform& t = b.transform();
+        Transform& t = *a.transform;
         t.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         a.version = t.version();
     }

@@ -94,7 +94,14 @@ public:
 private:
     class PairFilter;
     void flush();
+    // Brings the Bullet objects to their transforms; forQuery also updates their bounds.
     void syncPoses(bool forQuery);
+    // Brings one body to its transform, or rebuilds it when its scale or a child collider
+    // changed; true when it was rebuilt.
+    bool syncBody(PhysicsActor& a, bool forQuery);
+    // The poses before a step, with each body's velocity and wakefulness noted for the reports.
+    void prepareStep(float dt);
+    void syncColliders(bool forQuery);
     void writeBack();
     void place(Collider& c);
     void detach(Collider& c, bool leaving);
