@@ -13,10 +13,6 @@ PhysicsActor::PhysicsActor(Kind k, std::uint64_t s) : kind(k), serial(s) {}
 
 PhysicsActor::~PhysicsActor() = default;
 
-PhysicsActor* PhysicsActor::of(const btCollisionObject* object) {
-    return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
-}
-
 Object& PhysicsActor::reportObject() const {
     TAPSTOP_ASSERT(kind == Kind::Body ? body != nullptr : !colliders.empty(),
                    "a physics actor without the component its kind needs");

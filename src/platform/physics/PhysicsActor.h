@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <LinearMath/btTransform.h>
 #include <glm/glm.hpp>
 
-class btCollisionObject;
 class btCollisionShape;
 class btRigidBody;
 
@@ -31,7 +31,10 @@ public:
     PhysicsActor(const PhysicsActor&) = delete;
     PhysicsActor& operator=(const PhysicsActor&) = delete;
 
-    static PhysicsActor* of(const btCollisionObject* object);
+    // Inline: Bullet asks it for every contact point it makes, through the material combine.
+    static PhysicsActor* of(const btCollisionObject* object) {
+        return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
+    }
 
     // The collider behind a shape index Bullet reports (-1 for a shape that is not a compound).
     Collider* colliderAt(int index) const {
