@@ -62,7 +62,7 @@ void Transform::touch() {
     ++version_;
 }
 
-std::uint64_t Transform::version() const {
+std::uint64_t Transform::versionWithParents() const {
     std::uint64_t v = version_;
     for (Transform* p = parent_; p; p = p->parent_)
         v += p->version_;
@@ -97,16 +97,16 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+glm::vec3 Transform::worldPosition() const {
+    return parent_->transformPoint(localPosition_);
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+glm::quat Transform::worldRotation() const {
+    return parent_->rotation() * localRotation_;
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+glm::vec3 Transform::worldScale() const {
+    return parent_->lossyScale() * localScale_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {

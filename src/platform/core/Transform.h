@@ -31,9 +31,10 @@ public:
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    // Inline for a root, the common case physics reads every step.
+    glm::vec3 position() const { return parent_ ? worldPosition() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
+    glm::vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
     void setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
@@ -67,12 +68,16 @@ public:
     int siblingIndex() const;
 
     // Grows whenever this transform or any parent moves; lets physics notice teleports.
-    std::uint64_t version() const;
+    std::uint64_t version() const { return parent_ ? versionWithParents() : version_; }
 
 private:
     friend class Object;
     friend class Scene;
     void touch();
+    glm::vec3 worldPosition() const;
+    glm::quat worldRotation() const;
+    glm::vec3 worldScale() const;
+    std::uint64_t versionWithParents() const;
 
     Object* object_;
     Transform* parent_ = nullptr;

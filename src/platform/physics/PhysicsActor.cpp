@@ -23,13 +23,6 @@ bool PhysicsActor::dynamic() const {
     return kind == Kind::Body && !body->isKinematic();
 }
 
-btRigidBody* PhysicsActor::rigidBody() const {
-    // A body's collision object is made at its first build: until then there is none to check.
-    TAPSTOP_ASSERT(kind != Kind::Body || !object || btRigidBody::upcast(object.get()),
-                   "a body actor whose collision object is not a rigid body");
-    return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
-}
-
 bool PhysicsActor::shapeMadeFrom(const Collider& c, const glm::vec3& scale) const {
     return shape && shapeCollider_ == &c && shapeRevision_ == c.shapeRevision_ &&
            shapeScale_ == scale;

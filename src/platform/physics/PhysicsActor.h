@@ -49,7 +49,8 @@ public:
     bool isTrigger() const { return kind == Kind::Trigger; }
     // A dynamic body (not kinematic).
     bool dynamic() const;
-    btRigidBody* rigidBody() const;
+    // Body: its Bullet body once built; nullptr for the other kinds.
+    btRigidBody* rigidBody() const { return simulated; }
     // Whether Bullet should look for contacts between two actors at all.
     static bool mayTouch(const PhysicsActor& a, const PhysicsActor& b);
 
