@@ -130,8 +130,29 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
     contacts_.swap(contactsNow_);
 }
 
+void ContactReporter::sortContacts() {
+    const std::size_t n = contactsNow_.size();
+    bool same = n == rawKeys_.size();
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = rawKeys_[i] == contactsNow_[i].key;
+    if (!same) {
+        rawKeys_.resize(n);
+        sortOrder_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            rawKeys_[i] = contactsNow_[i].key;
+            sortOrder_[i] = static_cast<std::uint32_t>(i);
+        }
+        std::sort(sortOrder_.begin(), sortOrder_.end(),
+                  [this](std::uint32_t x, std::uint32_t y) { return rawKeys_[x] < rawKeys_[y]; });
+    }
+    sorted_.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sorted_[i] = contactsNow_[sortOrder_[i]];
+    contactsNow_.swap(sorted_);
+}
+
 void ContactReporter::matchContacts() {
-    std::sort(contactsNow_.begin(), contactsNow_.end(), ByKey{});
+    sortContacts();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < contactsNow_.size(); ++i) {
         if (kept > 0 && contactsNow_[kept - 1].key == contactsNow_[i].key)

@@ -61,6 +61,9 @@ private:
     };
     // Sorts pairs by serials and keeps each pair once.
     static void sortUnique(std::vector<TriggerPair>& pairs);
+    // Sorts this step's pairs by key. Bullet keeps its manifolds in the same order from step to
+    // step while none is made or dropped, so then the order the last sort found serves again.
+    void sortContacts();
     // Keeps the pairs touching now or still touching since the last step, each once, and lists
     // the ones that began.
     void matchContacts();
@@ -78,6 +81,10 @@ private:
     std::vector<ContactPair> contactsNow_;
     std::vector<ContactPair> contactBegins_;
     std::vector<ManifoldRef> manifolds_;
+    // The pair keys in Bullet's manifold order at the last sort, and the order that sorted them.
+    std::vector<std::uint64_t> rawKeys_;
+    std::vector<std::uint32_t> sortOrder_;
+    std::vector<ContactPair> sorted_;
     std::vector<TriggerPair> exits_;
     std::vector<TriggerPair> enters_;
     // The first beginCount_ entries are this step's; the rest keep their storage for reuse.

@@ -168,6 +168,33 @@ TEST_F(ContactReportTest, LeavingTheWorldInsideATriggerProducesAnExit) {
     EXPECT_EQ(log("Zone").back(), "exit Crate") << "owed at once when the object is freed";
 }
 
+TEST_F(ContactReportTest, PairsThatKeepTouchingBeginOnceWhileOthersComeAndGo) {
+    // Four crates rest on the floor and a ball on the first; moved onto the last, the ball ends
+    // one pair and begins another in the same step, so the set of pairs changes but not its
+    // size, while the crates keep touching the floor throughout.
+    std::string objects = kGround;
+    for (int i = 0; i < 4; ++i)
+        objects += R"(, {"name": "R)" + std::to_string(i) + R"(", "transform": {"position": [)" +
+                   std::to_string(i * 4 - 6) + R"(, 0.5, 0]}, "components": [{"type":
+                   "RigidBody"}, {"type": "BoxCollider"}, {"type": "ContactLog"}]})";
+    objects += R"(, {"name": "Ball", "transform": {"position": [-6, 1.4, 0]}, "components": [
+        {"type": "RigidBody"}, {"type": "SphereCollider", "radius": 0.3}, {"type": "ContactLog"}]})";
+    load(objects);
+    steps(200);
+    const glm::vec3 resting = body("Ball").position();
+    body("Ball").setPosition({6.0f, resting.y, 0.0f});
+    steps(200);
+    for (const char* crate : {"R0", "R1", "R2", "R3"})
+        EXPECT_EQ(count(log(crate), "hit Ground"), 1) << crate;
+    EXPECT_EQ(log("Ball"), (Lines{"hit R0", "hit R3"}));
+    EXPECT_EQ(log("R0"), (Lines{"hit Ground", "hit Ball"}));
+    EXPECT_EQ(log("R3"), (Lines{"hit Ground", "hit Ball"}));
+    const Lines floor = log("Ground");
+    ASSERT_EQ(floor.size(), 4u);
+    EXPECT_EQ(floor, (Lines{"hit R0", "hit R1", "hit R2", "hit R3"}))
+        << "crates landing in one step are reported in serial order";
+}
+
 TEST_F(ContactReportTest, ReportsArriveInTheSameOrderEveryRun) {
     // Ten balls fall into one trigger in the same step.
     auto run = [this] {
