@@ -3,9 +3,12 @@
 #include "game/GameController.h"
 #include "levels/LevelController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Scrollbar.h"
+#include "platform/widgets/Text.h"
 
 namespace {
 constexpr char kScrollTween[] = "LevelScroll";
@@ -35,4 +38,32 @@ void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, G
                 selected = next;
             moving = false;
         });
+}
+
+void showLevelLocks(platform::Engine& engine, platform::Object& container,
+                    const LevelController& levels, const std::string& hintEnd,
+                    const std::function<void(const LevelsInfo&)>& unlocked,
+                    const std::function<void(const LevelsInfo&)>& missing) {
+    for (const LevelsInfo& info : levels.levelInfos) {
+        platform::Object* item = container.findChild(info.Name);
+        platform::Object* locked = item ? item->findChild("Locked") : nullptr;
+        if (!locked) {
+            if (missing)
+                missing(info);
+            continue;
+        }
+        // A level whose scene is not in the build yet keeps its card locked, whatever the store.
+        const bool playable = engine.scenes().hasData(info.Name);
+        if (info.Lock || !playable)
+            if (platform::Object* msg = locked->findChild("Msg"))
+                if (auto* text = msg->getComponent<platform::Text>())
+                    text->setText("Try to score " + std::to_string(info.ReachScoreToUnlock) +
+                                  " points " + hintEnd);
+        if (info.Lock)
+            continue;
+        if (unlocked)
+            unlocked(info);
+        if (playable)
+            locked->setActive(false);
+    }
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 class GameController;
+class LevelController;
+struct LevelsInfo;
 
 namespace platform {
 class Engine;
+class Object;
 class ScrollRect;
 } // namespace platform
 
@@ -13,3 +19,13 @@ class ScrollRect;
 // `moving` and `selected` belong to the caller and must outlive the tween.
 void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, GameController* gc,
                          int direction, bool& moving, int& selected);
+
+// The lock on each level card of a carousel, in catalogue order: a level that is locked, or whose
+// scene is not in the build yet, keeps its "Locked" overlay, whose "Msg" says "Try to score N
+// points " followed by `hintEnd`; a playable unlocked level loses it (an overlay is never shown
+// again here). `unlocked` runs for each level the catalogue has unlocked, playable or not;
+// `missing` for each card without an overlay.
+void showLevelLocks(platform::Engine& engine, platform::Object& container,
+                    const LevelController& levels, const std::string& hintEnd,
+                    const std::function<void(const LevelsInfo&)>& unlocked,
+                    const std::function<void(const LevelsInfo&)>& missing);

@@ -140,26 +140,14 @@ void MainMenuGUI::checkLevelIfUnlock() {
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
     if (!lc || !levelContainer)
         return;
-    for (const LevelsInfo& info : lc->levelInfos) {
-        platform::Object* item = levelContainer->findChild(info.Name);
-        platform::Object* locked = item ? item->findChild("Locked") : nullptr;
-        if (!locked) {
+    showLevelLocks(
+        engine(), *levelContainer, *lc, "to unlock all levels",
+        [this](const LevelsInfo& info) {
+            engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
+        },
+        [](const LevelsInfo& info) {
             platform::Log::warning("MainMenuGUI: no carousel card \"" + info.Name + "/Locked\"");
-            continue;
-        }
-        // A level whose scene is not in the build yet keeps its card locked, whatever the store.
-        const bool playable = engine().scenes().hasData(info.Name);
-        if (info.Lock || !playable)
-            if (platform::Object* msg = locked->findChild("Msg"))
-                if (auto* text = msg->getComponent<platform::Text>())
-                    text->setText("Try to score " + std::to_string(info.ReachScoreToUnlock) +
-                                  " points to unlock all levels");
-        if (info.Lock)
-            continue;
-        engine().prefs().setInt(PrefKeys::levelLockKey(info.Name), 0);
-        if (playable)
-            locked->setActive(false);
-    }
+        });
 }
 
 void MainMenuGUI::showBestScores() {

@@ -56,22 +56,7 @@ void PauseChooseLevel::checkLevelIfUnlock() {
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
     if (!lc || !levelContainer)
         return;
-    for (const LevelsInfo& info : lc->levelInfos) {
-        platform::Object* item = levelContainer->findChild(info.Name);
-        platform::Object* locked = item ? item->findChild("Locked") : nullptr;
-        if (!locked)
-            continue;
-        // A level whose scene is not in the build yet keeps its card locked, whatever the store.
-        const bool playable = engine().scenes().hasData(info.Name);
-        if (info.Lock || !playable) {
-            if (platform::Object* msg = locked->findChild("Msg"))
-                if (auto* text = msg->getComponent<platform::Text>())
-                    text->setText("Try to score " + std::to_string(info.ReachScoreToUnlock) +
-                                  " points to unlock this level");
-        } else {
-            locked->setActive(false);
-        }
-    }
+    showLevelLocks(engine(), *levelContainer, *lc, "to unlock this level", {}, {});
 }
 
 void PauseChooseLevel::LevelScrollRight() {
