@@ -137,18 +137,24 @@ void TrafficPlan::learnPaths(const std::vector<RoadVehicle>& road) {
         knowPath(v.position, v.heading, v.halfWidth);
 }
 
+std::optional<std::pair<float, float>> TrafficPlan::crossingSpan(const RoadVehicle& v,
+                                                                 const Path& p) {
+    const float sine = cross(v.heading, p.heading);
+    if (std::abs(sine) < kParallel)
+        return std::nullopt;
+    const float along = cross(p.point - v.position, p.heading) / sine;
+    const float reach = reachAcross(sine, v.halfLength, p.halfWidth);
+    return std::make_pair(along - reach, along + reach);
+}
+
 float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
     float first = kInfinity;
     inside = false;
     for (const Path& p : paths_) {
-        const float sine = cross(v.heading, p.heading);
-        if (std::abs(sine) < kParallel)
+        const auto span = crossingSpan(v, p);
+        if (!span || span->second <= 0.0f)
             continue;
-        const float along = cross(p.point - v.position, p.heading) / sine;
-        const float reach = reachAcross(sine, v.halfLength, p.halfWidth);
-        const float enter = along - reach, exit = along + reach;
-        if (exit <= 0.0f)
-            continue;
+        const float enter = span->first;
         first = std::min(first, enter);
         inside = inside || enter <= 0.0f;
     }
@@ -157,15 +163,9 @@ float TrafficPlan::firstCrossing(const RoadVehicle& v, bool& inside) const {
 
 float TrafficPlan::crossingsEnd(const RoadVehicle& v) const {
     std::vector<std::pair<float, float>> spans; // where v enters and leaves each path crossed
-    for (const Path& p : paths_) {
-        const float sine = cross(v.heading, p.heading);
-        if (std::abs(sine) < kParallel)
-            continue;
-        const float along = cross(p.point - v.position, p.heading) / sine;
-        const float reach = reachAcross(sine, v.halfLength, p.halfWidth);
-        if (along + reach > 0.0f)
-            spans.emplace_back(along - reach, along + reach);
-    }
+    for (const Path& p : paths_)
+        if (const auto span = crossingSpan(v, p); span && span->second > 0.0f)
+            spans.push_back(*span);
     if (spans.empty())
         return -kInfinity;
     std::sort(spans.begin(), spans.end());

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -89,6 +91,9 @@ private:
         float halfWidth = 0.0f; // of the widest vehicle seen on it
     };
     void learnPaths(const std::vector<RoadVehicle>& road);
+    // Where v enters and leaves path p, as distances ahead along its heading; nothing when v runs
+    // alongside it.
+    static std::optional<std::pair<float, float>> crossingSpan(const RoadVehicle& v, const Path& p);
     // Distance ahead of vehicle i to the first path it crosses that it has not yet left behind,
     // and whether it stands on one.
     float firstCrossing(const RoadVehicle& v, bool& inside) const;
