@@ -17,24 +17,6 @@ using frontend::ProgramCache;
 constexpr int kWidth = 160;
 constexpr int kHeight = 90;
 
-// Lit meshes, shadows and an interface text: most of the programs draw in it.
-constexpr const char* kScene = R"({"objects": [
-    {"name": "Main Camera", "tag": "MainCamera",
-     "transform": {"position": [0, 6, -10], "rotation": [30, 0, 0]},
-     "components": [{"type": "Camera", "backgroundColor": [0.75, 0.78, 0.82, 1]}]},
-    {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
-     "components": [{"type": "Light", "intensity": 1.0}]},
-    {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "plane",
-                                      "size": [40, 1, 40], "color": [0.2, 0.7, 0.25, 1]}]},
-    {"name": "Box", "transform": {"position": [0, 1.5, 0]},
-     "components": [{"type": "MeshRenderer", "shape": "box", "size": [1.5, 1, 1.5],
-                     "color": [0.9, 0.1, 0.1, 1]}]},
-    {"name": "GUI", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Label", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.4]},
-            {"type": "Text", "text": "Play", "fontSize": 40, "alignment": "MiddleCenter"}]}]}
-]})";
-
 constexpr const char* kProbeVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 void main() { gl_Position = vec4(aPosition, 0.0, 1.0); })";
@@ -64,7 +46,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         path_ = dir_ + "/programs.cache";
-        world_.load(kScene);
+        world_.load(testScene().dump());
         world_.step();
         reference_ = renderer_->renderToPixels(*world_.engine, kWidth, kHeight);
     }

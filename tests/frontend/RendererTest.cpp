@@ -31,33 +31,6 @@ using nlohmann::json;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-// A green floor, a red box floating a little above it (so its shadow shows), a camera looking
-// down at it from behind, a sun, and an interface with a blue button in the lower left.
-json testScene() {
-    return json::parse(R"({"objects": [
-        {"name": "Main Camera", "tag": "MainCamera",
-         "transform": {"position": [0, 6, -10], "rotation": [30, 0, 0]},
-         "components": [{"type": "Camera", "backgroundColor": [0.75, 0.78, 0.82, 1]}]},
-        {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
-         "components": [{"type": "Light", "intensity": 1.0}]},
-        {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "plane",
-                                          "size": [40, 1, 40], "color": [0.2, 0.7, 0.25, 1]}]},
-        {"name": "Box", "transform": {"position": [0, 1.5, 0]},
-         "components": [{"type": "MeshRenderer", "shape": "box", "size": [1.5, 1, 1.5],
-                         "color": [0.9, 0.1, 0.1, 1]}]},
-        {"name": "GUI", "components": [{"type": "Canvas"}], "children": [
-            {"name": "PlayButton", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                 "anchoredPosition": [40, 40], "sizeDelta": [240, 120]},
-                {"type": "Image", "color": [0.1, 0.3, 0.95, 1], "cornerRadius": 16},
-                {"type": "Button"}],
-             "children": [{"name": "Label", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.4]},
-                {"type": "Text", "text": "Play", "fontSize": 30, "alignment": "MiddleCenter"}]}]}
-        ]}
-    ]})");
-}
-
 // An image of `side` reference units a side at (x, 80) from the lower left, showing `sprite`.
 json spriteImage(const char* name, float x, float side, const char* sprite) {
     return json{{"name", name},
