@@ -206,10 +206,54 @@ template <class T> void eraseValue(std::vector<T>& v, const T& value) {
 }
 } // namespace
 
+namespace {
+// What may touch what, kept in the group and mask of each actor's broadphase proxy, so that the
+// broadphase decides most pairs from the proxies alone, as Bullet's own filter does, without
+// looking up the actors behind them. Each mask also holds Bullet's default group, which
+// objects of no actor carry.
+constexpr int kDynamicBody = 1 << 6;
+constexpr int kKinematicBody = 1 << 7;
+constexpr int kStaticCollider = 1 << 8;
+constexpr int kFreeTrigger = 1 << 9;
+constexpr int kRidingTrigger = 1 << 10;
+
+struct FilterBits {
+    int group;
+    int mask;
+};
+
+// The same decisions as PhysicsActor::mayTouch, but for the parts of one body, which need the
+// actors themselves: a trigger riding on a body and that body, or two triggers riding on it.
+FilterBits filterBits(const PhysicsActor& a) {
+    constexpr int kDefault = btBroadphaseProxy::DefaultFilter;
+    switch (a.kind) {
+    case PhysicsActor::Kind::Body:
+        return a.kinematic ? FilterBits{kKinematicBody,
+                                        kDefault | kDynamicBody | kFreeTrigger | kRidingTrigger}
+                           : FilterBits{kDynamicBody, kDefault | kDynamicBody | kKinematicBody |
+                                                          kStaticCollider | kFreeTrigger |
+                                                          kRidingTrigger};
+    case PhysicsActor::Kind::Static:
+        return {kStaticCollider, kDefault | kDynamicBody | kRidingTrigger};
+    case PhysicsActor::Kind::Trigger:
+        break;
+    }
+    return a.body ? FilterBits{kRidingTrigger, kDefault | kDynamicBody | kKinematicBody |
+                                                   kStaticCollider | kFreeTrigger | kRidingTrigger}
+                  : FilterBits{kFreeTrigger,
+                               kDefault | kDynamicBody | kKinematicBody | kRidingTrigger};
+}
+} // namespace
+
 // Decides which pairs Bullet looks at, so parts of one body and static pairs cost nothing.
 class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        if (!((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kRidingTrigger))
+            return true;
         const PhysicsActor* a =
             PhysicsActor::of(static_cast<btCollisionObject*>(p0->m_clientObject));
         const PhysicsActor* b =
@@ -633,7 +677,8 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
         rb->setInterpolationWorldTransform(bodyPose);
     rb->updateInertiaTensor();
     applyBodySettings(a);
-    world_->addRigidBody(rb);
+    const FilterBits bits = filterBits(a);
+    world_->addRigidBody(rb, bits.group, bits.mask);
     a.inWorld = true;
     if (fresh) {
         rb->setLinearVelocity(toBt(b.velocity_ * freeLinearAxes(b.constraints_)));
@@ -702,11 +747,16 @@ void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
         a.object->forceActivationState(ISLAND_SLEEPING);
     }
     placeSingle(a);
-    world_->addCollisionObject(a.object.get());
-    a.inWorld = true;
+    addSingle(a);
     if (owner && owner->actor_)
         owner->actor_->triggers.push_back(&a);
     (trigger ? triggers_ : statics_).push_back(&a);
+}
+
+void PhysicsWorld::addSingle(PhysicsActor& a) {
+    const FilterBits bits = filterBits(a);
+    world_->addCollisionObject(a.object.get(), bits.group, bits.mask);
+    a.inWorld = true;
 }
 
 void PhysicsWorld::makeSingleShape(PhysicsActor& a, const Collider& c) {
@@ -737,8 +787,7 @@ void PhysicsWorld::reshapeSingle(PhysicsActor& a) {
     makeSingleShape(a, c);
     a.object->setCollisionShape(a.shape.get());
     placeSingle(a);
-    world_->addCollisionObject(a.object.get());
-    a.inWorld = true;
+    addSingle(a);
 }
 
 void PhysicsWorld::retire(PhysicsActor& a) {

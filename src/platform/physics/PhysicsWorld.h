@@ -125,6 +125,8 @@ private:
     void createSingle(Collider& c, RigidBody* owner);
     void reshapeSingle(PhysicsActor& a);
     void placeSingle(PhysicsActor& a);
+    // Puts a static or trigger actor into the world, with what it may touch.
+    void addSingle(PhysicsActor& a);
     // Brings a single-collider actor to its collider's transform, rebuilt if the scale changed.
     void follow(PhysicsActor& a);
     // A trigger of no body or a static collider: follows its transform if it changed.
