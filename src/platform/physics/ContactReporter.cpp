@@ -74,11 +74,13 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
         const int points = m->getNumContacts();
         if (points == 0)
             continue;
-        PhysicsActor* a0 = PhysicsActor::of(m->getBody0());
-        PhysicsActor* a1 = PhysicsActor::of(m->getBody1());
+        const btCollisionObject& o0 = *m->getBody0();
+        const btCollisionObject& o1 = *m->getBody1();
+        PhysicsActor* a0 = PhysicsActor::of(&o0);
+        PhysicsActor* a1 = PhysicsActor::of(&o1);
         if (!a0 || !a1)
             continue;
-        if (a0->isTrigger() || a1->isTrigger()) {
+        if (PhysicsActor::isTriggerObject(o0) || PhysicsActor::isTriggerObject(o1)) {
             for (int k = 0; k < points; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
                 if (pt.getDistance() > 0.0f)
@@ -96,10 +98,14 @@ void ContactReporter::collect(btCollisionDispatcher& dispatcher) {
         bool close = false;
         for (int k = 0; k < points && !close; ++k)
             close = m->getContactPoint(k).getDistance() <= kTouchDistance;
-        const bool order = a0->serial < a1->serial;
+        const std::uint64_t s0 = PhysicsActor::serialOf(o0);
+        const std::uint64_t s1 = PhysicsActor::serialOf(o1);
+        TAPSTOP_ASSERT(s0 == a0->serial && s1 == a1->serial,
+                       "a Bullet object tagged with another serial than its actor's");
+        const bool order = s0 < s1;
         PhysicsActor* lo = order ? a0 : a1;
         PhysicsActor* hi = order ? a1 : a0;
-        const std::uint64_t key = pairKey(lo->serial, hi->serial);
+        const std::uint64_t key = order ? pairKey(s0, s1) : pairKey(s1, s0);
         contactsNow_.push_back({key, lo, hi, close});
         manifolds_.push_back({key, i});
     }

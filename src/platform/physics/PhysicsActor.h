@@ -35,6 +35,21 @@ public:
     static PhysicsActor* of(const btCollisionObject* object) {
         return object ? static_cast<PhysicsActor*>(object->getUserPointer()) : nullptr;
     }
+    // The serial and kind are also kept on the Bullet object itself, beside its user pointer, so
+    // the contact reports of each step sort their pairs without reading every actor.
+    static std::uint64_t serialOf(const btCollisionObject& object) {
+        return static_cast<std::uint32_t>(object.getUserIndex());
+    }
+    static bool isTriggerObject(const btCollisionObject& object) {
+        return object.getUserIndex2() == kTriggerTag;
+    }
+    // Leads the Bullet object back here and notes the serial and kind on it. Serials fit in 32
+    // bits (see ContactReporter's pair key).
+    void tagObject() {
+        object->setUserPointer(this);
+        object->setUserIndex(static_cast<int>(static_cast<std::uint32_t>(serial)));
+        object->setUserIndex2(isTrigger() ? kTriggerTag : 0);
+    }
 
     // The collider behind a shape index Bullet reports (-1 for a shape that is not a compound).
     Collider* colliderAt(int index) const {
@@ -107,6 +122,7 @@ public:
     void setShapeSource(const Collider* c, const glm::vec3& scale);
 
 private:
+    static constexpr int kTriggerTag = 1;
     const Collider* shapeCollider_ = nullptr;
     std::uint64_t shapeRevision_ = 0;
     glm::vec3 shapeScale_{0.0f};

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
@@ -44,28 +45,27 @@ bool inMask(const Collider& c, std::uint32_t mask) {
 }
 
 // Touching colliders use the average of their materials. An actor whose colliders share one
-// material is combined per object, where Bullet makes each contact point; a body whose colliders
-// differ is flagged for the per-point callback, which looks up the colliders Bullet touched.
-// Objects of no actor (query probes, other worlds) keep Bullet's own rule.
-const PhysicsMaterial* materialOf(const btCollisionObject* object) {
-    const PhysicsActor* a = PhysicsActor::of(object);
-    return a ? a->material : nullptr;
-}
-
+// material carries its values on its Bullet object, combined where Bullet makes each contact
+// point; a body whose colliders differ is flagged for the per-point callback, which looks up the
+// colliders Bullet touched. Objects of no actor (query probes, other worlds) keep Bullet's rule.
 btScalar combinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
-    const PhysicsMaterial* m0 = materialOf(o0);
-    const PhysicsMaterial* m1 = materialOf(o1);
-    if (!m0 || !m1)
+    if (!o0->getUserPointer() || !o1->getUserPointer())
         return btManifoldResult::calculateCombinedFriction(o0, o1);
-    return 0.5f * (m0->friction + m1->friction);
+    return 0.5f * (o0->getFriction() + o1->getFriction());
 }
 
 btScalar combinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
-    const PhysicsMaterial* m0 = materialOf(o0);
-    const PhysicsMaterial* m1 = materialOf(o1);
-    if (!m0 || !m1)
+    if (!o0->getUserPointer() || !o1->getUserPointer())
         return btManifoldResult::calculateCombinedRestitution(o0, o1);
-    return 0.5f * (m0->bounciness + m1->bounciness);
+    return 0.5f * (o0->getRestitution() + o1->getRestitution());
+}
+
+// Gives an actor's Bullet object the values of the material its colliders share.
+void takeMaterial(PhysicsActor& a) {
+    if (!a.material)
+        return;
+    a.object->setFriction(a.material->friction);
+    a.object->setRestitution(a.material->bounciness);
 }
 
 bool combineColliderMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
@@ -201,6 +201,10 @@ bool hasBodyAbove(const Object& object) {
     return false;
 }
 
+bool sameBits(float x, float y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+}
+
 template <class T> void eraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
@@ -228,11 +232,11 @@ FilterBits filterBits(const PhysicsActor& a) {
     constexpr int kDefault = btBroadphaseProxy::DefaultFilter;
     switch (a.kind) {
     case PhysicsActor::Kind::Body:
-        return a.kinematic ? FilterBits{kKinematicBody,
-                                        kDefault | kDynamicBody | kFreeTrigger | kRidingTrigger}
-                           : FilterBits{kDynamicBody, kDefault | kDynamicBody | kKinematicBody |
-                                                          kStaticCollider | kFreeTrigger |
-                                                          kRidingTrigger};
+        return a.kinematic
+                   ? FilterBits{kKinematicBody,
+                                kDefault | kDynamicBody | kFreeTrigger | kRidingTrigger}
+                   : FilterBits{kDynamicBody, kDefault | kDynamicBody | kKinematicBody |
+                                                  kStaticCollider | kFreeTrigger | kRidingTrigger};
     case PhysicsActor::Kind::Static:
         return {kStaticCollider, kDefault | kDynamicBody | kRidingTrigger};
     case PhysicsActor::Kind::Trigger:
@@ -321,9 +325,27 @@ PhysicsMaterial& PhysicsWorld::material(const std::string& name) {
 
 PhysicsMaterial& PhysicsWorld::material(const PhysicsMaterial& starting) {
     auto& slot = materials_[starting.name];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<PhysicsMaterial>(starting);
+        materialsTaken_.push_back({slot.get(), slot->friction, slot->bounciness});
+    }
     return *slot;
+}
+
+void PhysicsWorld::passOnMaterialChanges() {
+    bool changed = false;
+    for (TakenMaterial& taken : materialsTaken_) {
+        const PhysicsMaterial& m = *taken.material;
+        if (sameBits(m.friction, taken.friction) && sameBits(m.bounciness, taken.bounciness))
+            continue;
+        taken.friction = m.friction;
+        taken.bounciness = m.bounciness;
+        changed = true;
+    }
+    if (changed)
+        for (const auto& a : actors_)
+            if (a->inWorld)
+                takeMaterial(*a);
 }
 
 std::size_t PhysicsWorld::collisionObjectCount() {
@@ -423,13 +445,7 @@ void PhysicsWorld::place(Collider& c) {
     c.reshape_ = false;
     if (c.serial_ == 0)
         c.serial_ = ++lastSerial_;
-    c.shared_ = nullptr;
-    if (!c.material_.name.empty()) {
-        auto& slot = materials_[c.material_.name];
-        if (!slot)
-            slot = std::make_unique<PhysicsMaterial>(c.material_);
-        c.shared_ = slot.get();
-    }
+    c.shared_ = c.material_.name.empty() ? nullptr : &material(c.material_);
     if (!c.trigger_ && owner) {
         if (!owner->actor_)
             createBody(*owner);
@@ -646,7 +662,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, built.shape.get(),
                                                       built.inertia);
         rb = &renew<btRigidBody>(a.object, info);
-        rb->setUserPointer(&a);
+        a.tagObject();
         a.returning = false;
         a.simulated = rb;
     } else {
@@ -660,6 +676,7 @@ void PhysicsWorld::setUpBody(PhysicsActor& a, BodyShape built) {
     a.offsetUnturned = isIdentityBasis(a.offset.getBasis());
     a.kinematic = b.kinematic_;
     a.material = sharedMaterial(a.colliders);
+    takeMaterial(a);
     int flags = rb->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
@@ -733,7 +750,8 @@ void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
     c.actor_ = &a;
     renew<btCollisionObject>(a.object);
     a.returning = false;
-    a.object->setUserPointer(&a);
+    a.tagObject();
+    takeMaterial(a);
     a.scale = c.transform().lossyScale();
     if (!a.shapeMadeFrom(c, a.scale))
         makeSingleShape(a, c);
@@ -854,6 +872,7 @@ void PhysicsWorld::syncPoses(bool forQuery) {
 }
 
 void PhysicsWorld::prepareStep(float dt) {
+    passOnMaterialChanges();
     // One walk over the bodies: each is brought to its transform, then what the reports need of
     // it before the step is noted.
     bool rebuilt = false;

@@ -101,6 +101,8 @@ private:
     bool syncBody(PhysicsActor& a, bool forQuery);
     // The poses before a step, with each body's velocity and wakefulness noted for the reports.
     void prepareStep(float dt);
+    // Shared materials are changed in place: a change is passed on to the Bullet objects here.
+    void passOnMaterialChanges();
     void syncColliders(bool forQuery);
     void writeBack();
     void place(Collider& c);
@@ -168,6 +170,13 @@ private:
     std::vector<Collider*> found_;
     std::vector<RigidBody*> foundBodies_;
     std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials_;
+    // Each shared material with the values its Bullet objects last took.
+    struct TakenMaterial {
+        const PhysicsMaterial* material;
+        float friction;
+        float bounciness;
+    };
+    std::vector<TakenMaterial> materialsTaken_;
     std::uint64_t lastSerial_ = 0;
 };
 

@@ -327,6 +327,20 @@ TEST_F(RigidBodyTest, BouncinessAveragesBothMaterialsAndSharedMaterialsChangeEve
     EXPECT_GT(highestAfter, 2.0f);
 }
 
+TEST_F(RigidBodyTest, ASharedMaterialChangedInPlayActsOnContactsAlreadyMade) {
+    load(R"({"name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [
+        {"type": "BoxCollider", "size": [200, 1, 20], "material": {"name": "Ice", "friction": 0}}]},
+        {"name": "Crate", "transform": {"position": [0, 0.5, 0]},
+            "components": [{"type": "RigidBody", "freezeRotationZ": true},
+        {"type": "BoxCollider", "material": {"name": "Ice", "friction": 0}}]})");
+    body("Crate").setVelocity({3, 0, 0});
+    steps(25);
+    ASSERT_NEAR(body("Crate").velocity().x, 3.0f, 0.05f) << "it slides on ice";
+    physics().material("Ice").friction = 2.0f;
+    steps(25);
+    EXPECT_NEAR(body("Crate").velocity().x, 0.0f, 0.05f) << "the rougher ice stops it";
+}
+
 TEST_F(RigidBodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     load(std::string(kGround) + R"(, {"name": "Plough", "transform": {"position": [-3, 0.5, 0]},
         "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider",
