@@ -104,7 +104,8 @@ public:
     // Body: the trigger volumes that move with it.
     std::vector<PhysicsActor*> triggers;
     std::unique_ptr<btCollisionObject> object;
-    std::unique_ptr<btCollisionShape> shape;
+    // Shared with other actors of identical shapes (ShapeCache).
+    std::shared_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     // The material all its colliders share, or nullptr when a body's colliders differ.
     const PhysicsMaterial* material = nullptr;

@@ -592,7 +592,7 @@ void PhysicsWorld::destroyBody(RigidBody& b) {
     park(a, b.parked_);
 }
 
-PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(PhysicsActor& a) const {
+PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(PhysicsActor& a) {
     const RigidBody& b = *a.body;
     const btTransform toObject = objectPose(b.transform()).inverse();
     const std::size_t n = a.colliders.size();
@@ -608,7 +608,8 @@ PhysicsWorld::BodyShape PhysicsWorld::buildBodyShape(PhysicsActor& a) const {
         const glm::vec3 scale = c.transform().lossyScale();
         // A shape depends on the collider's dimensions and scale alone, so it is kept when
         // those are as they were; the pose-dependent offset is worked out afresh.
-        out.shape = a.shapeMadeFrom(c, scale) ? std::move(a.shape) : c.makeShape(scale);
+        out.shape =
+            a.shapeMadeFrom(c, scale) ? std::move(a.shape) : shapes_.share(c.makeShape(scale));
         a.setShapeSource(&c, scale);
         out.offset = toObject * colliderPose(c);
         out.shape->calculateLocalInertia(mass, out.inertia);
@@ -778,7 +779,7 @@ void PhysicsWorld::addSingle(PhysicsActor& a) {
 }
 
 void PhysicsWorld::makeSingleShape(PhysicsActor& a, const Collider& c) {
-    a.shape = c.makeShape(a.scale);
+    a.shape = shapes_.share(c.makeShape(a.scale));
     a.setShapeSource(&c, a.scale);
 }
 
@@ -800,7 +801,7 @@ void PhysicsWorld::reshapeSingle(PhysicsActor& a) {
     const Collider& c = *a.colliders.front();
     if (a.inWorld)
         world_->removeCollisionObject(a.object.get());
-    std::unique_ptr<btCollisionShape> old = std::move(a.shape);
+    std::shared_ptr<btCollisionShape> old = std::move(a.shape);
     a.scale = c.transform().lossyScale();
     makeSingleShape(a, c);
     a.object->setCollisionShape(a.shape.get());

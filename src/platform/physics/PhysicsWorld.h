@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/ShapeCache.h"
 #include "platform/render/Ray.h"
 
 class btBroadphaseInterface;
@@ -112,13 +113,13 @@ private:
     // A body's collision shape (none, one, or a compound of its colliders), its inertia and its
     // centre of mass in its object's frame.
     struct BodyShape {
-        std::unique_ptr<btCollisionShape> shape;
+        std::shared_ptr<btCollisionShape> shape;
         std::vector<std::unique_ptr<btCollisionShape>> children;
         btVector3 inertia{0, 0, 0};
         btTransform offset = btTransform::getIdentity();
     };
     // Keeps the actor's shape when it is still right, else makes one.
-    BodyShape buildBodyShape(PhysicsActor& a) const;
+    BodyShape buildBodyShape(PhysicsActor& a);
     // Takes the body out of the world, builds its shape afresh and puts it back.
     void rebuildBody(PhysicsActor& a);
     // Gives the Bullet body (made on first use) its shape, flags and pose and adds it to the world.
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<ContactReporter> reporter_;
 
+    ShapeCache shapes_;
     std::vector<std::unique_ptr<PhysicsActor>> actors_;
     std::vector<PhysicsActor*> bodies_;
     std::vector<PhysicsActor*> statics_;
