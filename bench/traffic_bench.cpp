@@ -8,6 +8,7 @@
 // "Traffic" steps the six worlds frame by frame, interleaved, and reports for each size the
 // engine's time over bare Bullet's (ratio_40, ratio_160, ratio_640), the engine's cost per
 // body-step at 640 over its cost at 40 (scale_640) and the engine's heap allocations per frame.
+// Which side of a size goes first alternates from frame to frame.
 // "Overlapping" times one second of play of 400 boxes that start inside each other (ratio).
 // "Traffic" fails when the two sides disagree on the score, "Overlapping" when the engine reports
 // no contact.
@@ -79,6 +80,11 @@ float pushTowardsTarget(float speed) {
 bool inGate(float centreZ) {
     return centreZ + kHalfExtents.z() >= kScoreZ - kGateHalfDepth &&
            centreZ - kHalfExtents.z() <= kScoreZ + kGateHalfDepth;
+}
+template <class Fn> Clock::duration timed(Fn&& fn) {
+    const auto start = Clock::now();
+    fn();
+    return Clock::now() - start;
 }
 double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
@@ -311,16 +317,17 @@ void TrafficBench(benchmark::State& state) {
     long engineAllocations = 0;
     long frames = 0;
     for (auto _ : state) {
+        // The side timed second finds Bullet's code and the processor's predictions warm from
+        // the first, which at 40 vehicles is worth several percent: the order alternates.
+        const bool engineFirst = frames % 2 == 0;
         for (auto& t : sizes) {
+            if (!engineFirst)
+                t->bareTime += timed([&] { t->bareFrame(); });
             const long before = bench::allocationCount();
-            const auto t0 = Clock::now();
-            t->engineFrame();
-            const auto t1 = Clock::now();
+            t->engineTime += timed([&] { t->engineFrame(); });
             engineAllocations += bench::allocationCount() - before;
-            t->bareFrame();
-            const auto t2 = Clock::now();
-            t->engineTime += t1 - t0;
-            t->bareTime += t2 - t1;
+            if (engineFirst)
+                t->bareTime += timed([&] { t->bareFrame(); });
         }
         ++frames;
     }
@@ -360,6 +367,7 @@ constexpr int kSecondOfSteps = 50;
 void Overlapping(benchmark::State& state) {
     Clock::duration engineTime{};
     Clock::duration bareTime{};
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const float half = kPitch * static_cast<float>(kGrid - 1) * 0.5f;
@@ -373,14 +381,17 @@ void Overlapping(benchmark::State& state) {
         }
         EngineWorld engine(objects);
         state.ResumeTiming();
-        const auto t0 = Clock::now();
-        engine.engine().runFrames(kSecondOfSteps, kStep);
-        const auto t1 = Clock::now();
-        for (int i = 0; i < kSecondOfSteps; ++i)
-            bare.step();
-        const auto t2 = Clock::now();
-        engineTime += t1 - t0;
-        bareTime += t2 - t1;
+        // In turns which side goes first, as in the traffic.
+        const bool engineFirst = runs++ % 2 == 0;
+        auto bareSteps = [&] {
+            for (int i = 0; i < kSecondOfSteps; ++i)
+                bare.step();
+        };
+        if (!engineFirst)
+            bareTime += timed(bareSteps);
+        engineTime += timed([&] { engine.engine().runFrames(kSecondOfSteps, kStep); });
+        if (engineFirst)
+            bareTime += timed(bareSteps);
         long begins = 0;
         for (platform::Object* o : engine.engine().scene().allObjects())
             if (auto* counter = o->getComponent<ContactCounter>())
@@ -392,7 +403,7 @@ void Overlapping(benchmark::State& state) {
     }
     state.counters["ratio"] = micros(engineTime) / micros(bareTime);
 }
-BENCHMARK(Overlapping)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Overlapping)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 
