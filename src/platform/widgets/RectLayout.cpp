@@ -1,6 +1,7 @@
 #include "platform/widgets/RectLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -27,24 +28,35 @@ RectLayout RectLayout::root(glm::vec2 canvasSize) {
 }
 
 RectLayout RectLayout::of(const Object& object) {
-    std::vector<const Object*> chain;
+    // Scroll views place their content with this every frame: the chain up to the canvas sits
+    // on the stack unless the hierarchy is unusually deep.
+    constexpr std::size_t kOnStack = 32;
+    std::array<const Object*, kOnStack> near{};
+    std::vector<const Object*> far;
+    std::size_t depth = 0;
     const Canvas* canvas = nullptr;
     for (const Object* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
+        if (depth < kOnStack)
+            near[depth] = o;
+        else
+            far.push_back(o);
+        ++depth;
         if ((canvas = o->getComponent<Canvas>()))
             break;
     }
+    auto at = [&](std::size_t i) { return i < kOnStack ? near[i] : far[i - kOnStack]; };
     const glm::vec2 screen = screenOf(object);
+    // With a canvas the walk starts below it, on the canvas's own rect.
+    std::size_t i = depth;
+    RectLayout l;
     if (canvas) {
-        RectLayout l = root(canvas->canvasSize(screen));
-        for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-            l = l.child(**it);
-        return l;
+        l = root(canvas->canvasSize(screen));
+        --i;
+    } else {
+        l = root(screen / Canvas::scaleFactor(screen));
     }
-    const float s = Canvas::scaleFactor(screen);
-    RectLayout l = root(screen / s);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        l = l.child(**it);
+    while (i > 0)
+        l = l.child(*at(--i));
     return l;
 }
 

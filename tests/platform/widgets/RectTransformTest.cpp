@@ -134,6 +134,27 @@ TEST(RectTransformTest, PlacesByAnchorsPivotAndScales) {
     }
 }
 
+TEST(RectTransformTest, PlacesAnObjectFortyLevelsUnderTheCanvas) {
+    // Each level sits 5 units right of its parent's centre.
+    const std::string level = R"({"name": "L", "components": [{"type": "RectTransform",
+        "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [5, 0],
+        "sizeDelta": [10, 10]}], "children": [)";
+    std::string nested;
+    std::string path = "GUI";
+    for (int i = 0; i < 40; ++i) {
+        nested += level;
+        path += "/L";
+    }
+    for (int i = 0; i < 40; ++i)
+        nested += "]}";
+    WidgetWorld w;
+    w.load(R"({"objects": [{"name": "GUI", "components": [{"type": "Canvas"}], "children": [)" +
+           nested + "]}]}");
+    platform::Object* deepest = w.path(path);
+    ASSERT_NE(deepest, nullptr);
+    expectRect(RectLayout::of(*deepest).rect(), {635.0f + 5.0f * 40.0f, 355, 10, 10});
+}
+
 TEST(RectTransformTest, FollowsTheCanvasWidthOfTheWindow) {
     WidgetWorld w;
     w.load(R"({"objects": [{"name": "GUI", "components": [{"type": "Canvas"}], "children": [
