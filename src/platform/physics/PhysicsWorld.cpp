@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactReporter.h"
 #include "platform/physics/OffsetProduct.h"
@@ -280,6 +281,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     installMaterialCombine();
+    // Links in Bullet's block pool, which was set up before main.
+    static_cast<void>(bullet_memory::installed());
 }
 
 PhysicsWorld::~PhysicsWorld() {
