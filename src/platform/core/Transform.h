@@ -79,13 +79,14 @@ private:
     glm::vec3 worldScale() const;
     std::uint64_t versionWithParents() const;
 
-    Object* object_;
+    // What physics reads and writes of a moving body every step comes first, together.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+    Object* object_;
+    std::vector<Transform*> children_;
 };
 
 // Euler degrees (Z, then X, then Y) to a rotation and back.
