@@ -1,30 +1,45 @@
 #include "platform/physics/BulletMemory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include <LinearMath/btAlignedAllocator.h>
 
 namespace platform::bullet_memory {
 
 namespace {
-// Each block starts with a header naming its size class, padded so the block stays aligned as
-// the heap's own blocks are.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kLargestKept / kGrain;
-// The size class of blocks that go straight back to the heap.
-constexpr std::uint32_t kUnkept = ~std::uint32_t{0};
+// Small blocks are cut from slabs of one size class each, so a freed block's class is found from
+// its address alone and larger blocks stay exactly as the heap lays them out.
+constexpr std::size_t kSlabBytes = 16 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+struct Slab {
+    char* begin;
+    char* end;
+    std::size_t sizeClass;
+};
+
+struct SizeClass {
+    FreeBlock* free = nullptr;
+    // The part of the newest slab not cut yet.
+    char* cursor = nullptr;
+    char* limit = nullptr;
+};
+
 struct Pool {
     std::mutex lock;
-    std::array<FreeBlock*, kClasses> free{};
+    std::array<SizeClass, kClasses> classes{};
+    // Sorted by address.
+    std::vector<Slab> slabs;
     std::size_t kept = 0;
 };
 
@@ -34,50 +49,72 @@ Pool& pool() {
     return *p;
 }
 
-std::uint32_t& classOf(void* start) {
-    return *static_cast<std::uint32_t*>(start);
+std::size_t blockBytes(std::size_t sizeClass) {
+    return (sizeClass + 1) * kGrain;
+}
+
+void* cut(Pool& p, std::size_t c) {
+    SizeClass& sc = p.classes[c];
+    const std::size_t bytes = blockBytes(c);
+    if (sc.cursor + bytes > sc.limit || !sc.cursor) {
+        const std::size_t count = kSlabBytes / bytes;
+        char* begin = static_cast<char*>(::operator new(count* bytes));
+        const Slab slab{begin, begin + count * bytes, c};
+        p.slabs.insert(
+            std::upper_bound(p.slabs.begin(), p.slabs.end(), slab,
+                             [](const Slab& x, const Slab& y) { return x.begin < y.begin; }),
+            slab);
+        sc.cursor = begin;
+        sc.limit = slab.end;
+    }
+    void* block = sc.cursor;
+    sc.cursor += bytes;
+    return block;
+}
+
+// The slab a block was cut from, or nullptr for a block of the heap.
+const Slab* slabOf(const Pool& p, const void* block) {
+    const char* at = static_cast<const char*>(block);
+    auto it = std::upper_bound(p.slabs.begin(), p.slabs.end(), at,
+                               [](const char* x, const Slab& s) { return x < s.begin; });
+    if (it == p.slabs.begin())
+        return nullptr;
+    --it;
+    return at < it->end ? &*it : nullptr;
 }
 } // namespace
 
 void* allocate(std::size_t size) {
     const std::size_t wanted = size == 0 ? 1 : size;
-    if (wanted > kLargestKept) {
-        void* start = ::operator new(kHeader + wanted);
-        classOf(start) = kUnkept;
-        return static_cast<char*>(start) + kHeader;
-    }
+    if (wanted > kLargestKept)
+        return ::operator new(wanted);
     const std::size_t c = (wanted - 1) / kGrain;
     Pool& p = pool();
-    {
-        std::lock_guard<std::mutex> hold(p.lock);
-        if (FreeBlock* b = p.free[c]) {
-            p.free[c] = b->next;
-            --p.kept;
-            void* start = b;
-            classOf(start) = static_cast<std::uint32_t>(c);
-            return static_cast<char*>(start) + kHeader;
-        }
+    std::lock_guard<std::mutex> hold(p.lock);
+    SizeClass& sc = p.classes[c];
+    if (FreeBlock* b = sc.free) {
+        sc.free = b->next;
+        --p.kept;
+        return b;
     }
-    void* start = ::operator new(kHeader + (c + 1) * kGrain);
-    classOf(start) = static_cast<std::uint32_t>(c);
-    return static_cast<char*>(start) + kHeader;
+    return cut(p, c);
 }
 
 void release(void* block) {
     if (!block)
         return;
-    void* start = static_cast<char*>(block) - kHeader;
-    const std::uint32_t c = classOf(start);
-    if (c == kUnkept) {
-        ::operator delete(start);
-        return;
-    }
     Pool& p = pool();
-    std::lock_guard<std::mutex> hold(p.lock);
-    auto* b = static_cast<FreeBlock*>(start);
-    b->next = p.free[c];
-    p.free[c] = b;
-    ++p.kept;
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (const Slab* slab = slabOf(p, block)) {
+            auto* b = static_cast<FreeBlock*>(block);
+            b->next = p.classes[slab->sizeClass].free;
+            p.classes[slab->sizeClass].free = b;
+            ++p.kept;
+            return;
+        }
+    }
+    ::operator delete(block);
 }
 
 std::size_t keptBlocks() {
