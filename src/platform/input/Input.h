@@ -1,9 +1,8 @@
 #pragma once
 
-#include <utility>
-
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/InputObserver.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -56,7 +57,7 @@ std::size_t blockBytes(std::size_t sizeClass) {
 void* cut(Pool& p, std::size_t c) {
     SizeClass& sc = p.classes[c];
     const std::size_t bytes = blockBytes(c);
-    if (sc.cursor + bytes > sc.limit || !sc.cursor) {
+    if (!sc.cursor || sc.limit - sc.cursor < static_cast<std::ptrdiff_t>(bytes)) {
         const std::size_t count = kSlabBytes / bytes;
         char* begin = static_cast<char*>(::operator new(count* bytes));
         const Slab slab{begin, begin + count * bytes, c};

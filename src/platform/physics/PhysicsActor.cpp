@@ -19,10 +19,6 @@ Object& PhysicsActor::reportObject() const {
     return kind == Kind::Body ? body->object() : colliders.front()->object();
 }
 
-bool PhysicsActor::dynamic() const {
-    return kind == Kind::Body && !body->isKinematic();
-}
-
 bool PhysicsActor::shapeMadeFrom(const Collider& c, const glm::vec3& scale) const {
     return shape && shapeCollider_ == &c && shapeRevision_ == c.shapeRevision_ &&
            shapeScale_ == scale;
@@ -32,16 +28,6 @@ void PhysicsActor::setShapeSource(const Collider* c, const glm::vec3& scale) {
     shapeCollider_ = c;
     shapeRevision_ = c ? c->shapeRevision_ : 0;
     shapeScale_ = scale;
-}
-
-bool PhysicsActor::mayTouch(const PhysicsActor& a, const PhysicsActor& b) {
-    // Parts of one body never meet; without a body on either side nothing is reported, as
-    // static things do not move into each other.
-    if (a.body == b.body)
-        return false;
-    if (a.isTrigger() || b.isTrigger())
-        return true;
-    return a.dynamic() || b.dynamic();
 }
 
 } // namespace platform

@@ -62,12 +62,8 @@ public:
     // The object that receives this actor's contact reports.
     Object& reportObject() const;
     bool isTrigger() const { return kind == Kind::Trigger; }
-    // A dynamic body (not kinematic).
-    bool dynamic() const;
     // Body: its Bullet body once built; nullptr for the other kinds.
     btRigidBody* rigidBody() const { return simulated; }
-    // Whether Bullet should look for contacts between two actors at all.
-    static bool mayTouch(const PhysicsActor& a, const PhysicsActor& b);
 
     Kind kind;
     std::uint64_t serial;

@@ -209,9 +209,7 @@ bool sameBits(float x, float y) {
 template <class T> void eraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
-} // namespace
 
-namespace {
 // What may touch what, kept in the group and mask of each actor's broadphase proxy, so that the
 // broadphase decides most pairs from the proxies alone, as Bullet's own filter does, without
 // looking up the actors behind them. Each mask also holds Bullet's default group, which
@@ -227,8 +225,10 @@ struct FilterBits {
     int mask;
 };
 
-// The same decisions as PhysicsActor::mayTouch, but for the parts of one body, which need the
-// actors themselves: a trigger riding on a body and that body, or two triggers riding on it.
+// Parts of one body never meet; without a body on either side nothing is reported, as static
+// things do not move into each other, and a kinematic body touches only dynamic ones and
+// triggers. Left to the actors: a trigger riding on a body against that body or another trigger
+// riding on it.
 FilterBits filterBits(const PhysicsActor& a) {
     constexpr int kDefault = btBroadphaseProxy::DefaultFilter;
     switch (a.kind) {
@@ -259,11 +259,12 @@ public:
             return false;
         if (!((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kRidingTrigger))
             return true;
+        // A riding trigger is in the pair: only the parts of one body are kept apart.
         const PhysicsActor* a =
             PhysicsActor::of(static_cast<btCollisionObject*>(p0->m_clientObject));
         const PhysicsActor* b =
             PhysicsActor::of(static_cast<btCollisionObject*>(p1->m_clientObject));
-        return !a || !b || PhysicsActor::mayTouch(*a, *b);
+        return !a || !b || a->body != b->body;
     }
 };
 
@@ -327,22 +328,24 @@ PhysicsMaterial& PhysicsWorld::material(const std::string& name) {
 }
 
 PhysicsMaterial& PhysicsWorld::material(const PhysicsMaterial& starting) {
-    auto& slot = materials_[starting.name];
-    if (!slot) {
-        slot = std::make_unique<PhysicsMaterial>(starting);
-        materialsTaken_.push_back({slot.get(), slot->friction, slot->bounciness});
+    SharedMaterial& slot = materials_[starting.name];
+    if (!slot.values) {
+        slot.values = std::make_unique<PhysicsMaterial>(starting);
+        slot.takenFriction = starting.friction;
+        slot.takenBounciness = starting.bounciness;
     }
-    return *slot;
+    return *slot.values;
 }
 
 void PhysicsWorld::passOnMaterialChanges() {
     bool changed = false;
-    for (TakenMaterial& taken : materialsTaken_) {
-        const PhysicsMaterial& m = *taken.material;
-        if (sameBits(m.friction, taken.friction) && sameBits(m.bounciness, taken.bounciness))
+    for (auto& [name, shared] : materials_) {
+        const PhysicsMaterial& m = *shared.values;
+        if (sameBits(m.friction, shared.takenFriction) &&
+            sameBits(m.bounciness, shared.takenBounciness))
             continue;
-        taken.friction = m.friction;
-        taken.bounciness = m.bounciness;
+        shared.takenFriction = m.friction;
+        shared.takenBounciness = m.bounciness;
         changed = true;
     }
     if (changed)

@@ -171,14 +171,13 @@ private:
     std::vector<Collider*> toPlace_;
     std::vector<Collider*> found_;
     std::vector<RigidBody*> foundBodies_;
-    std::map<std::string, std::unique_ptr<PhysicsMaterial>> materials_;
-    // Each shared material with the values its Bullet objects last took.
-    struct TakenMaterial {
-        const PhysicsMaterial* material;
-        float friction;
-        float bounciness;
+    // A shared material, with the values its Bullet objects last took.
+    struct SharedMaterial {
+        std::unique_ptr<PhysicsMaterial> values;
+        float takenFriction = 0.0f;
+        float takenBounciness = 0.0f;
     };
-    std::vector<TakenMaterial> materialsTaken_;
+    std::map<std::string, SharedMaterial> materials_;
     std::uint64_t lastSerial_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/physics/ShapeCache.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -13,7 +14,7 @@ std::uint32_t bits(btScalar x) {
 }
 
 // What makes a shape what it is, or nothing for a shape that is not shared.
-std::optional<std::array<std::uint32_t, 9>> keyOf(const btCollisionShape& shape) {
+std::optional<ShapeCache::Key> keyOf(const btCollisionShape& shape) {
     int axis = 0;
     switch (shape.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
@@ -28,15 +29,15 @@ std::optional<std::array<std::uint32_t, 9>> keyOf(const btCollisionShape& shape)
     const auto& convex = static_cast<const btConvexInternalShape&>(shape);
     const btVector3& d = convex.getImplicitShapeDimensions();
     const btVector3& s = convex.getLocalScaling();
-    return std::array<std::uint32_t, 9>{static_cast<std::uint32_t>(shape.getShapeType()),
-                                        static_cast<std::uint32_t>(axis),
-                                        bits(d.x()),
-                                        bits(d.y()),
-                                        bits(d.z()),
-                                        bits(convex.getMargin()),
-                                        bits(s.x()),
-                                        bits(s.y()),
-                                        bits(s.z())};
+    return ShapeCache::Key{static_cast<std::uint32_t>(shape.getShapeType()),
+                           static_cast<std::uint32_t>(axis),
+                           bits(d.x()),
+                           bits(d.y()),
+                           bits(d.z()),
+                           bits(convex.getMargin()),
+                           bits(s.x()),
+                           bits(s.y()),
+                           bits(s.z())};
 }
 } // namespace
 

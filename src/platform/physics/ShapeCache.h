@@ -22,8 +22,10 @@ public:
     // Shapes known, in use or not yet swept, for checks.
     std::size_t size() const { return shapes_.size(); }
 
-private:
+    // What makes a shape what it is, bit for bit.
     using Key = std::array<std::uint32_t, 9>;
+
+private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
