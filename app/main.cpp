@@ -11,6 +11,48 @@
 #include "runner/Options.h"
 #include "runner/TouchFeeder.h"
 
+namespace {
+// The game's window: opened from the options, then run with the engine and the runner's parts.
+class GameWindow final : public tapstop::GameWindow {
+public:
+    static std::unique_ptr<tapstop::GameWindow>
+    open(const tapstop::Options& options, std::chrono::steady_clock::time_point startedAt,
+         std::string& error) {
+        std::unique_ptr<GameWindow> w(new GameWindow());
+        w->options_.width = options.width;
+        w->options_.height = options.height;
+        w->options_.fullscreen = options.fullscreen;
+        w->options_.screenshotPath = options.screenshotFile;
+        w->options_.screenshotAt = options.screenshotAt;
+        w->options_.seconds = options.seconds;
+        w->options_.passInput = options.replayFile.empty();
+        w->options_.programCachePath = tapstop::programCacheFile(options);
+        w->options_.startedAt = startedAt;
+        w->window_ = tapstop::frontend::OpenWindow::open(w->options_, error);
+        if (!w->window_)
+            return nullptr;
+        return w;
+    }
+
+    tapstop::WindowRunResult run(platform::Engine& engine, tapstop::TouchFeeder& feeder,
+                                 tapstop::CrashReplayHost* crashReplay) override {
+        tapstop::WindowRunResult result;
+        tapstop::frontend::WindowOptions w = options_;
+        w.beforeFrame = [&feeder] { feeder.beforeFrame(); };
+        if (crashReplay)
+            w.takeover = [crashReplay](bool endEarly) { return crashReplay->takeover(endEarly); };
+        w.firstPictureShown = [&result](double ms) { result.firstPictureMs = ms; };
+        result.status = window_->run(engine, w);
+        return result;
+    }
+
+private:
+    GameWindow() = default;
+    tapstop::frontend::WindowOptions options_;
+    std::unique_ptr<tapstop::frontend::OpenWindow> window_;
+};
+} // namespace
+
 int main(int argc, char** argv) {
     // As early as the program can: the report's time to the first picture counts from here.
     const auto startedAt = std::chrono::steady_clock::now();
@@ -23,25 +65,8 @@ int main(int argc, char** argv) {
         video = tapstop::frontend::SdlVideo::start(noDisplay);
         return tapstop::frontend::makeMixerBackend();
     };
-    window.run = [startedAt](platform::Engine& engine, const tapstop::Options& options,
-                             tapstop::TouchFeeder& feeder, tapstop::CrashReplayHost* crashReplay) {
-        tapstop::WindowRunResult result;
-        tapstop::frontend::WindowOptions w;
-        w.width = options.width;
-        w.height = options.height;
-        w.fullscreen = options.fullscreen;
-        w.screenshotPath = options.screenshotFile;
-        w.screenshotAt = options.screenshotAt;
-        w.seconds = options.seconds;
-        w.beforeFrame = [&feeder] { feeder.beforeFrame(); };
-        w.passInput = options.replayFile.empty();
-        if (crashReplay)
-            w.takeover = [crashReplay](bool endEarly) { return crashReplay->takeover(endEarly); };
-        w.programCachePath = tapstop::programCacheFile(options);
-        w.startedAt = startedAt;
-        w.firstPictureShown = [&result](double ms) { result.firstPictureMs = ms; };
-        result.status = tapstop::frontend::runWindow(engine, w);
-        return result;
+    window.open = [startedAt](const tapstop::Options& options, std::string& error) {
+        return GameWindow::open(options, startedAt, error);
     };
     return tapstop::runMain(argc, argv, &window);
 }

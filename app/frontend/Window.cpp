@@ -59,27 +59,43 @@ bool showTakeover(platform::Engine& other, Renderer& renderer, GlContext& gl,
 }
 } // namespace
 
-int runWindow(platform::Engine& engine, const WindowOptions& options) {
+std::unique_ptr<OpenWindow> OpenWindow::open(const WindowOptions& options, std::string& error) {
     GlContextSettings settings;
     settings.title = options.title;
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;
+    std::unique_ptr<OpenWindow> window(new OpenWindow());
+    window->gl_ = GlContext::create(settings, error);
+    if (!window->gl_)
+        return nullptr;
+    try {
+        window->programs_ = std::make_unique<ProgramCache>(options.programCachePath);
+        window->renderer_ = std::make_unique<Renderer>(window->programs_.get());
+    } catch (const std::exception& e) {
+        error = std::string("cannot start the renderer: ") + e.what();
+        return nullptr;
+    }
+    return window;
+}
+
+OpenWindow::~OpenWindow() = default;
+
+int runWindow(platform::Engine& engine, const WindowOptions& options) {
     std::string error;
-    std::unique_ptr<GlContext> gl = GlContext::create(settings, error);
-    if (!gl) {
+    std::unique_ptr<OpenWindow> window = OpenWindow::open(options, error);
+    if (!window) {
         platform::Log::error(error);
         return 1;
     }
-    std::unique_ptr<ProgramCache> programs;
-    std::unique_ptr<Renderer> renderer;
-    try {
-        programs = std::make_unique<ProgramCache>(options.programCachePath);
-        renderer = std::make_unique<Renderer>(programs.get());
-    } catch (const std::exception& e) {
-        platform::Log::error(std::string("cannot start the renderer: ") + e.what());
-        return 1;
-    }
+    return window->run(engine, options);
+}
+
+int OpenWindow::run(platform::Engine& engine, const WindowOptions& options) {
+    GlContext* gl = gl_.get();
+    ProgramCache* programs = programs_.get();
+    Renderer* renderer = renderer_.get();
+    std::string error;
     bool pictureShown = false;
     // The cache is written once the player has a picture, so writing it never delays one.
     const auto shown = [&] {

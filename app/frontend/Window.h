@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -40,10 +41,36 @@ struct WindowOptions {
     std::function<void(double milliseconds)> firstPictureShown;
 };
 
-// Opens a resizable window with a GLES 3.0 context and runs the engine's frames in it until the
-// window is closed or the engine asks to quit: events, update, draw, post-render, end of frame,
-// paced to the target frame rate on the wall clock (the caller builds the engine on a
-// WallClock). Returns the exit status: 0, or 1 when no window can be opened (logged).
+class GlContext;
+class ProgramCache;
+class Renderer;
+
+// A resizable window with a GLES 3.0 context and its renderer, open before there is an engine to
+// show, so a caller can build the engine on another thread while the window opens.
+class OpenWindow {
+public:
+    // Reads the options' size, full screen, title and program cache. nullptr with the reason in
+    // `error` when no window can be opened.
+    static std::unique_ptr<OpenWindow> open(const WindowOptions& options, std::string& error);
+    ~OpenWindow();
+    OpenWindow(const OpenWindow&) = delete;
+    OpenWindow& operator=(const OpenWindow&) = delete;
+
+    // Runs the engine's frames until the window is closed or the engine asks to quit: events,
+    // update, draw, post-render, end of frame, paced to the target frame rate on the wall clock
+    // (the caller builds the engine on a WallClock). Reads the options that are not the
+    // opening's. Returns the exit status: 0, or 1 when a screenshot cannot be written (logged).
+    int run(platform::Engine& engine, const WindowOptions& options);
+
+private:
+    OpenWindow() = default;
+    // First, so it goes last: the renderer and its programs live in its context.
+    std::unique_ptr<GlContext> gl_;
+    std::unique_ptr<ProgramCache> programs_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+// Opens the window and runs the engine in it; 1 when no window can be opened (logged).
 int runWindow(platform::Engine& engine, const WindowOptions& options);
 
 } // namespace tapstop::frontend

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -71,19 +73,75 @@ nlohmann::json report(platform::Engine& engine, const Options& options, const st
     return report;
 }
 
+// A run ready to play: the engine with its first scene active, and what records and feeds it.
+// Members go in reverse order, the engine last.
+struct PreparedRun {
+    std::unique_ptr<platform::Engine> engine;
+    std::string scene;
+    std::unique_ptr<RunRecorder> recorder;
+    std::unique_ptr<TouchFeeder> feeder;
+    std::unique_ptr<ReplayRecorder> recording;
+    std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<CrashReplayHost> crashReplay;
+};
+
+// Builds the engine and starts its first scene; raises platform::Error for bad inputs and
+// outputs. Touches no window, so it may run beside the window's opening.
+PreparedRun prepareRun(const Options& options, bool headless, platform::RealClock* clock,
+                       platform::SteppedClock& steppedClock,
+                       std::unique_ptr<platform::SoundBackend> sound,
+                       const std::optional<ReplayFile>& replay, std::vector<ScriptedTap> taps) {
+    PreparedRun run;
+    run.engine = makeGameEngine(options, clock, std::move(sound));
+    platform::Engine& engine = *run.engine;
+    if (replay && !engine.scenes().has(replay->startScene))
+        throw platform::Error("Replay " + options.replayFile + ": its scene '" +
+                              replay->startScene + "' is not in this game");
+    if (replay)
+        startFromReplay(engine, *replay);
+    // Before the first scene is built, so its behaviours see debug mode at their creation.
+    const bool debugEntered = options.debug && DebugUnlock::enter(engine.prefs());
+    run.scene = startScene(engine, options);
+    checkOutputs(options, {engine.assets().find("scenes/" + run.scene + ".json")});
+    std::unique_ptr<platform::Scene> first = engine.scenes().build(run.scene);
+
+    run.recorder = std::make_unique<RunRecorder>(engine, options.traceFile);
+    run.feeder = std::make_unique<TouchFeeder>(engine, *run.recorder, options, std::move(taps));
+    if (replay) {
+        run.player =
+            std::make_unique<ReplayPlayer>(engine, steppedClock, *replay, run.recorder.get());
+    } else {
+        run.recording = std::make_unique<ReplayRecorder>(
+            engine, options, run.scene,
+            platform::defaultDataDirectory(options.dataDir) + "/replays");
+        run.recorder->setEventTap(
+            [r = run.recording.get()](std::string_view event, const nlohmann::json& data) {
+                r->gameEvent(event, data);
+            });
+    }
+    run.feeder->setReplay(run.recording.get(), run.player.get());
+    // Before the scene, so the game-over dialog knows it can offer the replay.
+    if (!headless && run.recording)
+        run.crashReplay = std::make_unique<CrashReplayHost>(engine, *run.recording);
+    engine.activateScene(std::move(first));
+    // Entering debug mode in the menu unlocks every level, as the version taps do.
+    if (debugEntered)
+        for (platform::Component* c : engine.scene().componentOrder())
+            if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
+                menu->startRoutine(menu->ShowNotify());
+    return run;
+}
+
 // Everything a run needs, checked and read before any output is opened.
 int run(Options options, const WindowFrontEnd* window) {
     const bool headless = options.headless || !window;
     if (headless && !options.screenshotFile.empty())
         return fail("--screenshot needs the window (drop --headless)");
-    std::vector<ScriptedTap> taps;
     platform::SteppedClock steppedClock;
     platform::WallClock wallClock;
     std::optional<ReplayFile> replay;
-    std::unique_ptr<platform::Engine> engine;
-    std::string scene;
-    std::unique_ptr<platform::Scene> first;
-    bool debugEntered = false;
+    std::unique_ptr<GameWindow> gameWindow;
+    PreparedRun prepared;
     try {
         if (!options.replayFile.empty()) {
             replay = ReplayFile::load(options.replayFile);
@@ -91,79 +149,59 @@ int run(Options options, const WindowFrontEnd* window) {
             // The engine must first read the time the recorded one read.
             steppedClock.set(replay->startTime);
         }
+        std::vector<ScriptedTap> taps;
         if (!options.tapsFile.empty())
             taps = readTapScript(options.tapsFile);
         checkOutputs(options, {options.tapsFile, options.replayFile, preferencesFile(options)});
         // A replay runs on the recorded time, in the window too.
-        const bool stepped = headless || replay;
-        engine = makeGameEngine(
-            options, stepped ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock,
-            headless ? nullptr : window->makeSound());
-        if (replay && !engine->scenes().has(replay->startScene))
-            throw platform::Error("Replay " + options.replayFile + ": its scene '" +
-                                  replay->startScene + "' is not in this game");
-        if (replay)
-            startFromReplay(*engine, *replay);
-        // Before the first scene is built, so its behaviours see debug mode at their creation.
-        debugEntered = options.debug && DebugUnlock::enter(engine->prefs());
-        scene = startScene(*engine, options);
-        checkOutputs(options, {engine->assets().find("scenes/" + scene + ".json")});
-        first = engine->scenes().build(scene);
+        platform::RealClock* clock =
+            headless || replay ? static_cast<platform::RealClock*>(&steppedClock) : &wallClock;
+        if (headless) {
+            prepared = prepareRun(options, headless, clock, steppedClock, nullptr, replay,
+                                  std::move(taps));
+        } else {
+            // Opening the window (mostly loading and starting the graphics driver) takes longer
+            // than building the engine and its first scene; side by side, the first picture
+            // comes sooner.
+            auto preparing = std::async(std::launch::async, prepareRun, std::cref(options),
+                                        headless, clock, std::ref(steppedClock),
+                                        window->makeSound(), std::cref(replay), std::move(taps));
+            std::string windowError;
+            gameWindow = window->open(options, windowError);
+            // A fault in the inputs is the run's answer, whether or not a window came.
+            prepared = preparing.get();
+            if (!gameWindow) {
+                platform::Log::error(windowError);
+                return kRunFailed;
+            }
+        }
     } catch (const platform::Error& e) {
         return fail(e.what());
     }
-
-    std::unique_ptr<RunRecorder> recorder;
-    try {
-        recorder = std::make_unique<RunRecorder>(*engine, options.traceFile);
-    } catch (const platform::Error& e) {
-        return fail(e.what());
-    }
-    TouchFeeder feeder(*engine, *recorder, options, std::move(taps));
-    std::unique_ptr<ReplayRecorder> recording;
-    std::unique_ptr<ReplayPlayer> player;
-    if (replay) {
-        player = std::make_unique<ReplayPlayer>(*engine, steppedClock, *replay, recorder.get());
-    } else {
-        recording = std::make_unique<ReplayRecorder>(
-            *engine, options, scene, platform::defaultDataDirectory(options.dataDir) + "/replays");
-        recorder->setEventTap(
-            [r = recording.get()](std::string_view event, const nlohmann::json& data) {
-                r->gameEvent(event, data);
-            });
-    }
-    feeder.setReplay(recording.get(), player.get());
-    // Before the scene, so the game-over dialog knows it can offer the replay.
-    std::unique_ptr<CrashReplayHost> crashReplay;
-    if (!headless && recording)
-        crashReplay = std::make_unique<CrashReplayHost>(*engine, *recording);
-    engine->activateScene(std::move(first));
-    // Entering debug mode in the menu unlocks every level, as the version taps do.
-    if (debugEntered)
-        for (platform::Component* c : engine->scene().componentOrder())
-            if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
-                menu->startRoutine(menu->ShowNotify());
+    platform::Engine& engine = *prepared.engine;
     long frames = 0;
     std::optional<double> firstPictureMs;
     if (headless) {
-        frames = runHeadless(*engine, steppedClock, options, feeder);
+        frames = runHeadless(engine, steppedClock, options, *prepared.feeder);
     } else {
-        const WindowRunResult result = window->run(*engine, options, feeder, crashReplay.get());
+        const WindowRunResult result =
+            gameWindow->run(engine, *prepared.feeder, prepared.crashReplay.get());
+        gameWindow.reset();
         if (result.status != 0)
             return result.status;
-        frames = static_cast<long>(engine->time().frameCount());
+        frames = static_cast<long>(engine.time().frameCount());
         firstPictureMs = result.firstPictureMs;
     }
-    if (recording)
-        recording->finish();
+    if (prepared.recording)
+        prepared.recording->finish();
     try {
-        recorder->finish();
+        prepared.recorder->finish();
     } catch (const platform::Error& e) {
         return fail(e.what(), kRunFailed);
     }
     if (options.report) {
         const nlohmann::json summary =
-            report(*engine, options, scene, frames, *recorder, firstPictureMs);
+            report(engine, options, prepared.scene, frames, *prepared.recorder, firstPictureMs);
         std::cout << summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                   << std::endl;
         if (!std::cout)

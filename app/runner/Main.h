@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 class Engine;
@@ -22,14 +23,23 @@ struct WindowRunResult {
     std::optional<double> firstPictureMs;
 };
 
-// What the window front end gives the runner; absent in builds without a window.
-struct WindowFrontEnd {
-    std::function<std::unique_ptr<platform::SoundBackend>()> makeSound;
+// A window opened before its engine was built, waiting to show it.
+class GameWindow {
+public:
+    virtual ~GameWindow() = default;
     // Runs the window until it closes; the feeder is called before every frame.
     // `crashReplay` (may be null) offers the game-over dialog's replay of the crash.
-    std::function<WindowRunResult(platform::Engine&, const Options&, TouchFeeder&,
-                                  CrashReplayHost*)>
-        run;
+    virtual WindowRunResult run(platform::Engine& engine, TouchFeeder& feeder,
+                                CrashReplayHost* crashReplay) = 0;
+};
+
+// What the window front end gives the runner; absent in builds without a window.
+struct WindowFrontEnd {
+    // Called first, on the main thread.
+    std::function<std::unique_ptr<platform::SoundBackend>()> makeSound;
+    // Called on the main thread while the engine is built on another, so the two overlap;
+    // nullptr with the reason in `error` when no window can be opened.
+    std::function<std::unique_ptr<GameWindow>(const Options&, std::string& error)> open;
 };
 
 // The whole program: options, engine, first scene, then the window or the headless loop.

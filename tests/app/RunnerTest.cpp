@@ -63,6 +63,18 @@ TEST(RunnerTest, HeadlessRunPrintsAReport) {
     EXPECT_EQ(report["seed"], 7);
 }
 
+// The engine is built beside the window's opening; the run must still be the engine's.
+TEST(RunnerTest, AWindowRunPlaysTheSceneAndReportsItsFirstPicture) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const RunResult r = tapstop("--scene Smoke --seconds 0.5 --size 320x200 --report");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["activeScene"], "Smoke");
+    EXPECT_GT(report["frames"].get<int>(), 0);
+    EXPECT_GT(report["firstFrameMs"].get<double>(), 0.0);
+}
+
 std::vector<nlohmann::json> readTrace(const std::string& path) {
     std::vector<nlohmann::json> events;
     std::ifstream in(path);
@@ -201,6 +213,9 @@ TEST(RunnerTest, BadScenesAndOptionsExitWithStatusTwoAndSayWhy) {
         {"--headless --frobnicate", "unknown option '--frobnicate'"},
         {"--headless --scene Smoke --taps /nonexistent/taps.txt",
          "/nonexistent/taps.txt: cannot be read"},
+        // The window opens while the scene is read; a bad scene is still the answer, display or
+        // not.
+        {"--scene NoSuchScene --seconds 0.5", "Scene 'NoSuchScene' is not in the scene list"},
     };
     for (const Case& c : cases) {
         const RunResult r = tapstop(c.args);
