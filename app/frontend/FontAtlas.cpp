@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
@@ -20,6 +19,17 @@ constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::array<float, 13> kLadder = {10, 13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
 constexpr int kPadding = 1;
+
+// In one read: a byte at a time, the two fonts took several milliseconds of the window's start.
+std::vector<unsigned char> readFont(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> data(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.seekg(0) ||
+        !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
+        throw platform::Error(path + ": cannot read the font (is fonts-dejavu-core installed?)");
+    return data;
+}
 } // namespace
 
 struct FontAtlas::Font {
@@ -51,16 +61,11 @@ float FontAtlas::Face::kerning(char32_t left, char32_t right) const {
 FontAtlas::FontAtlas() : FontAtlas(kRegular, kBold) {}
 
 FontAtlas::FontAtlas(const std::string& regularPath, const std::string& boldPath)
-    : pixels_(static_cast<std::size_t>(kSize) * kSize, 0) {
+    : pixels_(static_cast<std::size_t>(kSize) * kSize) {
     const std::string paths[2] = {regularPath, boldPath};
     for (int i = 0; i < 2; ++i) {
         fonts_[i] = std::make_unique<Font>();
-        std::ifstream in(paths[i], std::ios::binary);
-        if (!in)
-            throw platform::Error(paths[i] +
-                                  ": cannot read the font (is fonts-dejavu-core installed?)");
-        fonts_[i]->data.assign(std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>());
+        fonts_[i]->data = readFont(paths[i]);
         if (fonts_[i]->data.empty() ||
             !stbtt_InitFont(&fonts_[i]->info, fonts_[i]->data.data(),
                             stbtt_GetFontOffsetForIndex(fonts_[i]->data.data(), 0)))
