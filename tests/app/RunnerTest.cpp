@@ -42,9 +42,12 @@ RunResult tapstop(const std::string& args) {
     static const std::string dir = tempDir();
     const std::string out = dir + "/out.txt";
     const std::string err = dir + "/err.txt";
-    const std::string cmd = "TAPSTOP_ASSETS='" + std::string(TAPSTOP_SOURCE_DIR) +
-                            "/tests/data' '" + binaryDir() + "/tapstop' --data-dir '" + dir +
-                            "/data' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string tests = std::string(TAPSTOP_SOURCE_DIR) + "/tests";
+    // A window run also reaches the system libraries behind SDL, whose leaks at exit are theirs.
+    const std::string cmd = "LSAN_OPTIONS=suppressions='" + tests +
+                            "/support/lsan-system-libraries.supp' TAPSTOP_ASSETS='" + tests +
+                            "/data' '" + binaryDir() + "/tapstop' --data-dir '" + dir + "/data' " +
+                            args + " >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(cmd.c_str());
     auto slurp = [](const std::string& p) {
         std::ifstream in(p);
