@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Error.h"
 
@@ -31,15 +32,53 @@ void main() {
 }
 )";
 
+// Averages the samples of one pixel, as the blit does for a colour picture.
+const char* kResolveVertex = R"(#version 310 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The sample count is written into the source (SAMPLES), so the driver unrolls the loop.
+const char* kResolveFragment = R"(
+precision mediump float;
+uniform highp sampler2DMS uScene;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i)
+        sum += texelFetch(uScene, p, i);
+    fragColor = sum / float(SAMPLES);
+}
+)";
+
+bool hasMultisampledTextures() {
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 3 || (major == 3 && minor >= 1);
+}
+
 void checkComplete(const char* what) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw platform::Error(std::string("the ") + what + " framebuffer is incomplete");
 }
 } // namespace
 
-PostProcess::PostProcess(ProgramCache* cache) : program_("post", kVertex, kFragment, cache) {
+PostProcess::PostProcess(ProgramCache* cache, Resolve resolve)
+    : program_("post", kVertex, kFragment, cache), cache_(cache),
+      resolve_(resolve == Resolve::shaded && hasMultisampledTextures() ? Resolve::shaded
+                                                                       : Resolve::blit) {
     glGenVertexArrays(1, &vao_);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    if (resolve_ == Resolve::shaded) {
+        GLint textureSamples = 0;
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &textureSamples);
+        maxSamples_ = std::min(maxSamples_, textureSamples);
+    }
 }
 
 PostProcess::~PostProcess() {
@@ -52,7 +91,10 @@ void PostProcess::release() {
     glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depth_);
     glDeleteFramebuffers(1, &msaaFbo_);
-    glDeleteRenderbuffers(1, &msaaColor_);
+    if (resolve_ == Resolve::shaded)
+        glDeleteTextures(1, &msaaColor_);
+    else
+        glDeleteRenderbuffers(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
     fbo_ = colorTexture_ = depth_ = msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
     width_ = height_ = samples_ = 0;
@@ -89,11 +131,30 @@ void PostProcess::begin(int width, int height, int samples) {
         if (samples_ > 0) {
             glGenFramebuffers(1, &msaaFbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-            glGenRenderbuffers(1, &msaaColor_);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      msaaColor_);
+            if (resolve_ == Resolve::shaded) {
+                glGenTextures(1, &msaaColor_);
+                glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+                // Fixed sample places, as a texture beside a multisampled renderbuffer needs.
+                glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width,
+                                          height, GL_TRUE);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                       GL_TEXTURE_2D_MULTISAMPLE, msaaColor_, 0);
+                if (!resolveProgram_ || resolveSamples_ != samples_) {
+                    const std::string fragment = "#version 310 es\n#define SAMPLES " +
+                                                 std::to_string(samples_) + kResolveFragment;
+                    resolveProgram_.reset();
+                    resolveProgram_ = std::make_unique<ShaderProgram>("resolve", kResolveVertex,
+                                                                      fragment.c_str(), cache_);
+                    resolveSamples_ = samples_;
+                }
+            } else {
+                glGenRenderbuffers(1, &msaaColor_);
+                glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width,
+                                                 height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                          msaaColor_);
+            }
             glGenRenderbuffers(1, &msaaDepth_);
             glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
@@ -110,11 +171,27 @@ void PostProcess::begin(int width, int height, int samples) {
 void PostProcess::resolve() {
     if (samples_ == 0)
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (resolve_ == Resolve::blit) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    resolveProgram_->use();
+    resolveProgram_->set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation) {

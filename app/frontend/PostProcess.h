@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "frontend/Gl.h"
 #include "frontend/ShaderProgram.h"
 
@@ -13,7 +15,14 @@ class ProgramCache;
 // linear filtering when the world was drawn at a lower resolution, and opaque.
 class PostProcess {
 public:
-    explicit PostProcess(ProgramCache* cache = nullptr);
+    // How the multisampled picture becomes the colour texture. Shaded: a full-screen pass that
+    // averages the samples of a multisampled texture (GLES 3.1), whose program comes from the
+    // program cache. Blit: a framebuffer blit, for contexts without multisampled textures; the
+    // software driver builds the blit's pipeline anew at every start (about 40 ms).
+    enum class Resolve { shaded, blit };
+
+    // Resolves shaded where the context allows it, unless asked to blit.
+    explicit PostProcess(ProgramCache* cache = nullptr, Resolve resolve = Resolve::shaded);
     ~PostProcess();
     PostProcess(const PostProcess&) = delete;
     PostProcess& operator=(const PostProcess&) = delete;
@@ -22,6 +31,8 @@ public:
     void begin(int width, int height, int samples);
     // Resolves the multisampled picture into the colour texture (nothing to do without one).
     void resolve();
+    // How resolve() works in this context.
+    Resolve resolveKind() const { return resolve_; }
     // Draws the world picture over the whole of framebuffer `targetFbo`, its alpha made 1.
     void present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation);
 
@@ -29,12 +40,17 @@ private:
     void release();
 
     ShaderProgram program_;
+    ProgramCache* cache_ = nullptr;
+    Resolve resolve_ = Resolve::shaded;
+    // Made at the first multisampled picture: a context without GLES 3.1 could not compile it.
+    std::unique_ptr<ShaderProgram> resolveProgram_;
+    int resolveSamples_ = 0; // the sample count resolveProgram_ was written for
     GLuint vao_ = 0;
     GLuint fbo_ = 0;
     GLuint colorTexture_ = 0;
     GLuint depth_ = 0;
     GLuint msaaFbo_ = 0;
-    GLuint msaaColor_ = 0;
+    GLuint msaaColor_ = 0; // a texture when resolved shaded, else a renderbuffer
     GLuint msaaDepth_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -13,7 +13,7 @@ namespace tapstop::frontend {
 
 class ProgramCache;
 
-// A linked vertex + fragment program (GLSL ES 3.00). Raises platform::Error with the driver's
+// A linked vertex + fragment program (GLSL ES). Raises platform::Error with the driver's
 // log when a stage fails to compile or link. Needs a current context for its whole life. With a
 // cache, a program linked before from the same sources is taken from it instead of compiled.
 class ShaderProgram {
