@@ -85,27 +85,19 @@ struct PreparedRun {
     std::unique_ptr<CrashReplayHost> crashReplay;
 };
 
-// Builds the engine and starts its first scene; raises platform::Error for bad inputs and
-// outputs. Touches no window, so it may run beside the window's opening.
-PreparedRun prepareRun(const Options& options, bool headless, platform::RealClock* clock,
-                       platform::SteppedClock& steppedClock,
-                       std::unique_ptr<platform::SoundBackend> sound,
-                       const std::optional<ReplayFile>& replay, std::vector<ScriptedTap> taps) {
-    PreparedRun run;
-    run.engine = makeGameEngine(options, clock, std::move(sound));
-    platform::Engine& engine = *run.engine;
-    if (replay && !engine.scenes().has(replay->startScene))
-        throw platform::Error("Replay " + options.replayFile + ": its scene '" +
-                              replay->startScene + "' is not in this game");
-    if (replay)
-        startFromReplay(engine, *replay);
-    // Before the first scene is built, so its behaviours see debug mode at their creation.
-    const bool debugEntered = options.debug && DebugUnlock::enter(engine.prefs());
-    run.scene = startScene(engine, options);
-    checkOutputs(options, {engine.assets().find("scenes/" + run.scene + ".json")});
-    std::unique_ptr<platform::Scene> first = engine.scenes().build(run.scene);
+// A fault once the inputs and outputs were found good: the run fails, not its inputs.
+class RunFailed : public platform::Error {
+public:
+    using platform::Error::Error;
+};
 
-    run.recorder = std::make_unique<RunRecorder>(engine, options.traceFile);
+// The recorders, the feeder and the crash replay around a built engine, then its first scene
+// started.
+void startPrepared(PreparedRun& run, const Options& options, bool headless,
+                   platform::SteppedClock& steppedClock, const std::optional<ReplayFile>& replay,
+                   std::vector<ScriptedTap> taps, std::unique_ptr<platform::Scene> first,
+                   bool debugEntered) {
+    platform::Engine& engine = *run.engine;
     run.feeder = std::make_unique<TouchFeeder>(engine, *run.recorder, options, std::move(taps));
     if (replay) {
         run.player =
@@ -129,6 +121,36 @@ PreparedRun prepareRun(const Options& options, bool headless, platform::RealCloc
         for (platform::Component* c : engine.scene().componentOrder())
             if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
                 menu->startRoutine(menu->ShowNotify());
+}
+
+// Builds the engine and starts its first scene; raises platform::Error for bad inputs and
+// outputs, RunFailed for what goes wrong after. Touches no window, so it may run beside the
+// window's opening.
+PreparedRun prepareRun(const Options& options, bool headless, platform::RealClock* clock,
+                       platform::SteppedClock& steppedClock,
+                       std::unique_ptr<platform::SoundBackend> sound,
+                       const std::optional<ReplayFile>& replay, std::vector<ScriptedTap> taps) {
+    PreparedRun run;
+    run.engine = makeGameEngine(options, clock, std::move(sound));
+    platform::Engine& engine = *run.engine;
+    if (replay && !engine.scenes().has(replay->startScene))
+        throw platform::Error("Replay " + options.replayFile + ": its scene '" +
+                              replay->startScene + "' is not in this game");
+    if (replay)
+        startFromReplay(engine, *replay);
+    // Before the first scene is built, so its behaviours see debug mode at their creation.
+    const bool debugEntered = options.debug && DebugUnlock::enter(engine.prefs());
+    run.scene = startScene(engine, options);
+    checkOutputs(options, {engine.assets().find("scenes/" + run.scene + ".json")});
+    std::unique_ptr<platform::Scene> first = engine.scenes().build(run.scene);
+
+    run.recorder = std::make_unique<RunRecorder>(engine, options.traceFile);
+    try {
+        startPrepared(run, options, headless, steppedClock, replay, std::move(taps),
+                      std::move(first), debugEntered);
+    } catch (const platform::Error& e) {
+        throw RunFailed(e.what());
+    }
     return run;
 }
 
@@ -175,6 +197,8 @@ int run(Options options, const WindowFrontEnd* window) {
                 return kRunFailed;
             }
         }
+    } catch (const RunFailed& e) {
+        return fail(e.what(), kRunFailed);
     } catch (const platform::Error& e) {
         return fail(e.what());
     }
