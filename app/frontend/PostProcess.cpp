@@ -62,6 +62,16 @@ bool hasMultisampledTextures() {
     return major > 3 || (major == 3 && minor >= 1);
 }
 
+// A multisampled renderbuffer attached to the bound framebuffer.
+GLuint attachMultisampled(GLenum attachment, int samples, GLenum format, int width, int height) {
+    GLuint buffer = 0;
+    glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+    return buffer;
+}
+
 void checkComplete(const char* what) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw platform::Error(std::string("the ") + what + " framebuffer is incomplete");
@@ -148,19 +158,11 @@ void PostProcess::begin(int width, int height, int samples) {
                     resolveSamples_ = samples_;
                 }
             } else {
-                glGenRenderbuffers(1, &msaaColor_);
-                glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width,
-                                                 height);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                          msaaColor_);
+                msaaColor_ =
+                    attachMultisampled(GL_COLOR_ATTACHMENT0, samples_, GL_RGBA8, width, height);
             }
-            glGenRenderbuffers(1, &msaaDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
-                                             height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                      msaaDepth_);
+            msaaDepth_ = attachMultisampled(GL_DEPTH_ATTACHMENT, samples_, GL_DEPTH_COMPONENT24,
+                                            width, height);
             checkComplete("multisampled world");
         }
     }
@@ -179,16 +181,20 @@ void PostProcess::resolve() {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     resolveProgram_->use();
     resolveProgram_->set("uScene", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+    drawFullScreen(fbo_, width_, height_);
+}
+
+void PostProcess::drawFullScreen(GLuint targetFbo, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -197,19 +203,12 @@ void PostProcess::resolve() {
 void PostProcess::present(GLuint targetFbo, int targetWidth, int targetHeight, float saturation) {
     // Always a shaded pass, never a framebuffer copy: on a software driver a copy costs a
     // pipeline of its own to build at the first frame (about 50 ms) and is no faster after.
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-    glViewport(0, 0, targetWidth, targetHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     program_.use();
     program_.set("uSaturation", std::max(0.0f, saturation));
     program_.set("uScene", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
-    glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    drawFullScreen(targetFbo, targetWidth, targetHeight);
 }
 
 } // namespace tapstop::frontend

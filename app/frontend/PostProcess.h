@@ -38,6 +38,8 @@ public:
 
 private:
     void release();
+    // One opaque triangle over the whole of the target, with the bound program and pictures.
+    void drawFullScreen(GLuint targetFbo, int width, int height);
 
     ShaderProgram program_;
     ProgramCache* cache_ = nullptr;
