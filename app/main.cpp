@@ -13,12 +13,12 @@
 
 namespace {
 // The game's window: opened from the options, then run with the engine and the runner's parts.
-class GameWindow final : public tapstop::GameWindow {
+class SdlGameWindow final : public tapstop::GameWindow {
 public:
     static std::unique_ptr<tapstop::GameWindow>
     open(const tapstop::Options& options, std::chrono::steady_clock::time_point startedAt,
          std::string& error) {
-        std::unique_ptr<GameWindow> w(new GameWindow());
+        std::unique_ptr<SdlGameWindow> w(new SdlGameWindow());
         w->options_.width = options.width;
         w->options_.height = options.height;
         w->options_.fullscreen = options.fullscreen;
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    GameWindow() = default;
+    SdlGameWindow() = default;
     tapstop::frontend::WindowOptions options_;
     std::unique_ptr<tapstop::frontend::OpenWindow> window_;
 };
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         return tapstop::frontend::makeMixerBackend();
     };
     window.open = [startedAt](const tapstop::Options& options, std::string& error) {
-        return GameWindow::open(options, startedAt, error);
+        return SdlGameWindow::open(options, startedAt, error);
     };
     return tapstop::runMain(argc, argv, &window);
 }
