@@ -99,7 +99,6 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
         if (const platform::PostEffect* effect = platform::PostEffect::on(*camera))
             saturation = effect->saturation();
     }
-    post_->resolve();
     post_->present(target, width, height, saturation);
     ui_->draw(engine, width, height);
 }

@@ -53,7 +53,6 @@ void main() { fragColor = vec4(1.0); }
     triangle.use();
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    post.resolve();
     post.present(target, kWidth, kHeight, 1.0f);
 
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
