@@ -13,18 +13,30 @@ void BrakeLights::describe(platform::FieldTable<BrakeLights>& t) {
         .field("glow", &BrakeLights::glow);
 }
 
+namespace {
+// The game's vehicles have two lamps and one glow; more only cost an allocation.
+constexpr std::size_t kLampRoom = 4;
+} // namespace
+
+BrakeLights::BrakeLights() {
+    lamps_.reserve(kLampRoom);
+    glow_.reserve(kLampRoom);
+    found_.reserve(kLampRoom);
+}
+
 void BrakeLights::onCreate() {
     platform::Object* parent = object().parent();
     if (!parent)
         throw platform::Error("Parent object not found");
     engine = parent->getComponent<Vehicle::Engine>();
     if (glow)
-        glow_ = glow->getComponentsInChildren<platform::MeshRenderer>(true);
+        glow->collectInChildren<platform::MeshRenderer>(glow_, true);
     for (platform::Transform* child : transform().children()) {
         if (&child->object() == glow)
             continue;
-        for (platform::MeshRenderer* r :
-             child->object().getComponentsInChildren<platform::MeshRenderer>(true))
+        found_.clear();
+        child->object().collectInChildren<platform::MeshRenderer>(found_, true);
+        for (platform::MeshRenderer* r : found_)
             lamps_.push_back({r, r->color, r->emissive});
     }
     show(false);

@@ -33,6 +33,10 @@ public:
 
     static void describe(platform::FieldTable<BrakeLights>& t);
 
+    // Room for a vehicle's lamps is made with the copy, at the level's load, so handing a pooled
+    // copy out for the first time allocates nothing in play.
+    BrakeLights();
+
     bool lit() const { return lit_; }
 
     void onCreate() override;
@@ -50,5 +54,6 @@ private:
 
     std::vector<Lamp> lamps_;
     std::vector<platform::MeshRenderer*> glow_;
+    std::vector<platform::MeshRenderer*> found_; // one child's renderers, while lamps are found
     bool lit_ = false;
 };

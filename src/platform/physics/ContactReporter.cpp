@@ -32,6 +32,19 @@ template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook
 } // namespace
 
 namespace {
+// Pairs touching in one step that a busy level reaches; the lists grow past it if need be. Made
+// up front so steady play does not grow them as traffic thickens.
+constexpr std::size_t kPairRoom = 256;
+} // namespace
+
+ContactReporter::ContactReporter(Engine& engine) : engine_(engine) {
+    for (auto* pairs : {&contacts_, &contactsNow_, &contactBegins_, &sorted_})
+        pairs->reserve(kPairRoom);
+    rawKeys_.reserve(kPairRoom);
+    sortOrder_.reserve(kPairRoom);
+}
+
+namespace {
 // Orders pairs (and manifolds) by the serials of their two sides; a function object, so the
 // sorts and searches inline it.
 struct BySerials {

@@ -20,7 +20,7 @@ class PhysicsActor;
 // gave the colliders and bodies, so the order does not depend on memory addresses.
 class ContactReporter {
 public:
-    explicit ContactReporter(Engine& engine) : engine_(engine) {}
+    explicit ContactReporter(Engine& engine);
 
     // Reads the manifolds after a step and prepares the reports.
     void collect(btCollisionDispatcher& dispatcher);

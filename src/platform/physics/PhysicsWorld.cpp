@@ -282,6 +282,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     installMaterialCombine();
+    // The changed bodies of a frame, swapped with the batch being flushed: room for a level's
+    // traffic, so steady play does not grow them.
+    dirtyBodies_.reserve(64);
+    bodyBatch_.reserve(64);
     // Links in Bullet's block pool, which was set up before main.
     static_cast<void>(bullet_memory::installed());
 }
