@@ -9,7 +9,9 @@
 namespace tapstop::frontend {
 
 namespace {
-const char* kVertex = R"(#version 300 es
+// The vertex stage of both present passes. A program's stages share one language version, so
+// each pass puts its own before it.
+const char* kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
     // One triangle covering the screen, from the vertex index alone.
@@ -18,6 +20,10 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+std::string withVersion(const char* version, const std::string& source) {
+    return std::string("#version ") + version + source;
+}
 
 const char* kFragment = R"(#version 300 es
 precision mediump float;
@@ -35,13 +41,6 @@ void main() {
 // The present pass straight from a multisampled picture: each pixel the mean of its samples, as a
 // blit resolves them, then the saturation. The sample count is written into the source
 // (SAMPLES), so the driver unrolls the loop.
-const char* kMultisampledVertex = R"(#version 310 es
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 const char* kMultisampledFragment = R"(
 precision mediump float;
 uniform highp sampler2DMS uScene;
@@ -86,7 +85,8 @@ void checkComplete(const char* what) {
 } // namespace
 
 PostProcess::PostProcess(ProgramCache* cache, Resolve resolve)
-    : program_("post", kVertex, kFragment, cache), cache_(cache),
+    : program_("post", withVersion("300 es", kFullScreenVertex).c_str(), kFragment, cache),
+      cache_(cache),
       resolve_(resolve == Resolve::shaded && hasMultisampledTextures() ? Resolve::shaded
                                                                        : Resolve::blit) {
     glGenVertexArrays(1, &vao_);
@@ -150,11 +150,12 @@ void PostProcess::makeMultisampledWorld() {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
                                msaaColor_, 0);
         if (!multisampledProgram_ || multisampledSamples_ != samples_) {
-            const std::string fragment = "#version 310 es\n#define SAMPLES " +
-                                         std::to_string(samples_) + kMultisampledFragment;
+            const std::string fragment = withVersion(
+                "310 es", "\n#define SAMPLES " + std::to_string(samples_) + kMultisampledFragment);
             multisampledProgram_.reset();
             multisampledProgram_ = std::make_unique<ShaderProgram>(
-                "post multisampled", kMultisampledVertex, fragment.c_str(), cache_);
+                "post multisampled", withVersion("310 es", kFullScreenVertex).c_str(),
+                fragment.c_str(), cache_);
             multisampledSamples_ = samples_;
         }
     } else {

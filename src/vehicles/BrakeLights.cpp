@@ -31,14 +31,11 @@ void BrakeLights::onCreate() {
     engine = parent->getComponent<Vehicle::Engine>();
     if (glow)
         glow->collectInChildren<platform::MeshRenderer>(glow_, true);
-    for (platform::Transform* child : transform().children()) {
-        if (&child->object() == glow)
-            continue;
-        found_.clear();
-        child->object().collectInChildren<platform::MeshRenderer>(found_, true);
-        for (platform::MeshRenderer* r : found_)
-            lamps_.push_back({r, r->color, r->emissive});
-    }
+    for (platform::Transform* child : transform().children())
+        if (&child->object() != glow)
+            child->object().collectInChildren<platform::MeshRenderer>(found_, true);
+    for (platform::MeshRenderer* r : found_)
+        lamps_.push_back({r, r->color, r->emissive});
     show(false);
 }
 

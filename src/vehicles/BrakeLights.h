@@ -54,6 +54,6 @@ private:
 
     std::vector<Lamp> lamps_;
     std::vector<platform::MeshRenderer*> glow_;
-    std::vector<platform::MeshRenderer*> found_; // one child's renderers, while lamps are found
+    std::vector<platform::MeshRenderer*> found_; // the lamps' renderers, while they are found
     bool lit_ = false;
 };

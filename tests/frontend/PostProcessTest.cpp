@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
 #include "frontend/Gl.h"
-#include "frontend/GlContext.h"
 #include "frontend/PostProcess.h"
 #include "frontend/ShaderProgram.h"
 
@@ -64,13 +64,10 @@ void main() { fragColor = vec4(1.0); }
     return pixels;
 }
 
-TEST(PostProcessTest, TheShadedResolveAveragesTheSamplesAsTheBlitDoes) {
-    std::string error;
-    GlContextSettings settings;
-    settings.hidden = true;
-    const std::unique_ptr<GlContext> gl = GlContext::create(settings, error);
-    if (!gl)
-        GTEST_SKIP() << "no display: " << error;
+// The suite's hidden window gives the context; its renderer stays unused.
+class PostProcessTest : public test::RenderTest {};
+
+TEST_F(PostProcessTest, TheShadedResolveAveragesTheSamplesAsTheBlitDoes) {
     PostProcess::Resolve shadedUsed{};
     PostProcess::Resolve blitUsed{};
     const auto shaded = resolvedTriangle(PostProcess::Resolve::shaded, &shadedUsed);

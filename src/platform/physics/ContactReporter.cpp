@@ -18,6 +18,9 @@ namespace {
 // Solid colliders count as touching from this gap (metres) and keep touching until Bullet drops
 // their contact points (at its 0.02 m threshold), so resting contacts do not flicker.
 constexpr float kTouchDistance = 0.01f;
+// Pairs touching in one step that a busy level reaches; the lists grow past it if need be. Made
+// up front so steady play does not grow them as traffic thickens.
+constexpr std::size_t kPairRoom = 256;
 
 template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook, Fn&& fn) {
     if (!object.activeInHierarchy() || object.destroyed())
@@ -29,12 +32,6 @@ template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook
             engine.guarded(c, hook, [&] { fn(c); });
     }
 }
-} // namespace
-
-namespace {
-// Pairs touching in one step that a busy level reaches; the lists grow past it if need be. Made
-// up front so steady play does not grow them as traffic thickens.
-constexpr std::size_t kPairRoom = 256;
 } // namespace
 
 ContactReporter::ContactReporter(Engine& engine) : engine_(engine) {
