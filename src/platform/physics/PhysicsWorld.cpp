@@ -268,11 +268,18 @@ public:
     }
 };
 
+// Bullet's solver, with room made ahead for the bodies it will be handed, so a level's play does
+// not grow its lists.
+class PhysicsWorld::Solver : public btSequentialImpulseConstraintSolver {
+public:
+    // Each step lists the bodies being solved and one fixed body for the static things.
+    void makeRoomForBodies(int bodies) { m_tmpSolverBodyPool.reserve(bodies + 1); }
+};
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>()), solver_(std::make_unique<Solver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
       filter_(std::make_unique<PairFilter>()),
@@ -525,9 +532,15 @@ void PhysicsWorld::freeActor(PhysicsActor& a) {
 }
 
 void PhysicsWorld::prepare(const Object& root) {
+    // Made with its Bullet object's storage, which its first activation builds in place.
     auto makeParked = [&](PhysicsActor::Kind kind, PhysicsActor*& slot) -> PhysicsActor& {
         actors_.push_back(std::make_unique<PhysicsActor>(kind, 0));
         PhysicsActor& a = *actors_.back();
+        if (kind == PhysicsActor::Kind::Body)
+            a.object = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr));
+        else
+            a.object = std::make_unique<btCollisionObject>();
         a.parked = true;
         slot = &a;
         return a;
@@ -559,6 +572,8 @@ void PhysicsWorld::prepare(const Object& root) {
     for (const auto& a : actors_)
         ++counts[static_cast<int>(a->kind)];
     bodies_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Body)]);
+    solver_->makeRoomForBodies(
+        static_cast<int>(counts[static_cast<int>(PhysicsActor::Kind::Body)]));
     statics_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Static)]);
     triggers_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Trigger)]);
 }

@@ -24,7 +24,6 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
-class btSequentialImpulseConstraintSolver;
 
 namespace platform {
 
@@ -94,6 +93,7 @@ public:
 
 private:
     class PairFilter;
+    class Solver;
     void flush();
     // Brings the Bullet objects to their transforms; forQuery also updates their bounds.
     void syncPoses(bool forQuery);
@@ -154,7 +154,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<Solver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<ContactReporter> reporter_;
