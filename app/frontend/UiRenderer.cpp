@@ -86,9 +86,10 @@ void UiRenderer::visit(const platform::Canvas& canvas, platform::Object& o,
         return;
     if (&o != &canvas.object() && o.getComponent<platform::Canvas>())
         return; // a nested canvas is drawn as a root of its own
-    for (const platform::CanvasGroup* g : o.getComponents<platform::CanvasGroup>())
-        if (g->enabled())
-            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    o.forEachComponent<platform::CanvasGroup>([&](const platform::CanvasGroup& g) {
+        if (g.enabled())
+            alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+    });
     for (const Clip& c : clips_)
         if (c.content == &o)
             clip = clip ? platform::intersect(*clip, c.rect) : c.rect;
@@ -98,9 +99,10 @@ void UiRenderer::visit(const platform::Canvas& canvas, platform::Object& o,
         objectScale_ = std::max(0.0f, std::min(std::abs(own.x), std::abs(own.y)));
         drawObject(o, scaled(layout.rect(), scale_), alpha);
     }
-    for (const platform::ScrollRect* s : o.getComponents<platform::ScrollRect>())
-        if (s->isActiveAndEnabled() && s->content)
-            clips_.push_back({s->content, scaled(s->viewportRect(), scale_)});
+    o.forEachComponent<platform::ScrollRect>([&](const platform::ScrollRect& s) {
+        if (s.isActiveAndEnabled() && s.content)
+            clips_.push_back({s.content, scaled(s.viewportRect(), scale_)});
+    });
     for (platform::Transform* c : o.transform().children())
         visit(canvas, c->object(), layout.child(c->object()), alpha, clip);
 }

@@ -344,11 +344,10 @@ bool LevelController::addVehicleOnLane(int laneIndex) {
 }
 
 bool LevelController::startAreaFree(const PositionStruct& lane) {
-    return engine()
-        .physics()
-        .overlapBox(lane.Start, startRectProtection, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                    kStartAreaLayerMask)
-        .empty();
+    engine().physics().overlapBox(lane.Start, startRectProtection,
+                                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kStartAreaLayerMask,
+                                  startAreaHits_);
+    return startAreaHits_.empty();
 }
 
 void LevelController::placeVehicle(const PositionStruct& lane, int laneIndex,

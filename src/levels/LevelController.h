@@ -13,6 +13,7 @@
 #include "platform/scene/FieldTable.h"
 
 namespace platform {
+class Collider;
 class Object;
 class ObjectPool;
 } // namespace platform
@@ -93,4 +94,6 @@ private:
     std::vector<std::string> ActiveWaveOption;
     bool missingEngineReported_ = false;
     bool unfitSceneReported_ = false;
+    // What the last start-area look found; kept, as lanes are looked at every frame.
+    std::vector<platform::Collider*> startAreaHits_;
 };

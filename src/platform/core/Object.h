@@ -61,6 +61,13 @@ public:
                 return t;
         return nullptr;
     }
+    // Calls fn(T&) for each component of type T in order, listing nothing: for walks made
+    // every frame.
+    template <class T, class Fn> void forEachComponent(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                fn(*t);
+    }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)

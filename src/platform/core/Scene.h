@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 
 namespace platform {
 
@@ -44,6 +45,12 @@ public:
     Object* findPath(std::string_view path) const;
     // Every object of the scene in scene order.
     std::vector<Object*> allObjects() const;
+    // Calls fn(Object&) for every object in scene order without listing them, for walks made
+    // every frame; fn must leave the tree as it is.
+    template <class Fn> void forEachObject(Fn&& fn) const {
+        for (Transform* r : roots_)
+            visitBelow(*r, fn);
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
     // Live components in scene order, rebuilt lazily after structural changes.
@@ -60,6 +67,11 @@ public:
 private:
     friend class Object;
     friend class Transform;
+    template <class Fn> static void visitBelow(Transform& t, Fn& fn) {
+        fn(t.object());
+        for (Transform* c : t.children())
+            visitBelow(*c, fn);
+    }
     void collectOrder(Transform& t);
     void refreshOrder();
     static std::size_t hookSlot(Component::StepHook hook);

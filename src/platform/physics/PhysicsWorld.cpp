@@ -999,7 +999,8 @@ void PhysicsWorld::rayHits(const Ray& ray, float maxDistance, std::uint32_t laye
     if (!(dirLength > 0.0f) || !(length > 0.0f))
         return;
     const Ray unit{ray.origin, ray.direction / dirLength};
-    std::vector<PhysicsActor*> candidates;
+    std::vector<PhysicsActor*>& candidates = rayCandidates_;
+    candidates.clear();
     RayCandidates search(toBt(unit.origin), toBt(unit.at(length)), candidates);
     broadphase_->rayTest(toBt(unit.origin), toBt(unit.at(length)), search);
     for (const PhysicsActor* a : candidates)
@@ -1015,11 +1016,12 @@ void PhysicsWorld::rayHits(const Ray& ray, float maxDistance, std::uint32_t laye
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance,
                                                 std::uint32_t layerMask) {
-    std::vector<RaycastHit> hits;
-    rayHits(ray, maxDistance, layerMask, hits);
-    if (hits.empty())
+    // Every vehicle looks along a tap's ray, so the lists are kept.
+    rayFound_.clear();
+    rayHits(ray, maxDistance, layerMask, rayFound_);
+    if (rayFound_.empty())
         return std::nullopt;
-    return hits.front();
+    return rayFound_.front();
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance,
@@ -1033,9 +1035,17 @@ std::vector<Collider*> PhysicsWorld::overlapBox(const glm::vec3& center,
                                                 const glm::vec3& halfExtents,
                                                 const glm::quat& rotation,
                                                 std::uint32_t layerMask) {
+    std::vector<Collider*> found;
+    overlapBox(center, halfExtents, rotation, layerMask, found);
+    return found;
+}
+
+void PhysicsWorld::overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                              const glm::quat& rotation, std::uint32_t layerMask,
+                              std::vector<Collider*>& found) {
     flush();
     syncPoses(true);
-    std::vector<Collider*> found;
+    found.clear();
     btBoxShape box(toBt(glm::max(halfExtents, glm::vec3(0.0f))));
     box.setMargin(0.0f);
     btCollisionObject probe;
@@ -1046,7 +1056,6 @@ std::vector<Collider*> PhysicsWorld::overlapBox(const glm::vec3& center,
     std::sort(found.begin(), found.end(),
               [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
 }
 
 } // namespace platform

@@ -75,6 +75,10 @@ public:
     std::vector<Collider*> overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                       const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                                       std::uint32_t layerMask = ~0u);
+    // The same into `found` (cleared first), for callers that ask often and keep the list.
+    void overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                    const glm::quat& rotation, std::uint32_t layerMask,
+                    std::vector<Collider*>& found);
 
     // Makes parked actors up front for the bodies and colliders of an inactive object and its
     // children (a pooled copy), so their first activation allocates no more than a return does.
@@ -171,6 +175,8 @@ private:
     std::vector<Collider*> toPlace_;
     std::vector<Collider*> found_;
     std::vector<RigidBody*> foundBodies_;
+    std::vector<PhysicsActor*> rayCandidates_;
+    std::vector<RaycastHit> rayFound_;
     // A shared material, with the values its Bullet objects last took.
     struct SharedMaterial {
         std::unique_ptr<PhysicsMaterial> values;

@@ -23,11 +23,24 @@ void Camera::describe(FieldTable<Camera>& t) {
         .field("fitMargin", &Camera::fitMargin);
 }
 
+namespace {
+// Walks the tree in scene order without listing it: the main camera is asked for every frame.
+Camera* mainBelow(const Transform& t) {
+    const Object& o = t.object();
+    if (o.activeInHierarchy() && o.compareTag("MainCamera"))
+        if (auto* c = o.getComponent<Camera>(); c && c->enabled())
+            return c;
+    for (const Transform* child : t.children())
+        if (Camera* c = mainBelow(*child))
+            return c;
+    return nullptr;
+}
+} // namespace
+
 Camera* Camera::main(const Scene& scene) {
-    for (Object* o : scene.allObjects())
-        if (o->activeInHierarchy() && o->compareTag("MainCamera"))
-            if (auto* c = o->getComponent<Camera>(); c && c->enabled())
-                return c;
+    for (const Transform* root : scene.roots())
+        if (Camera* c = mainBelow(*root))
+            return c;
     return nullptr;
 }
 

@@ -24,10 +24,12 @@ void PostEffect::describe(FieldTable<PostEffect>& t) {
 }
 
 PostEffect* PostEffect::on(const Camera& camera) {
-    for (PostEffect* effect : camera.object().getComponents<PostEffect>())
-        if (effect->isActiveAndEnabled())
-            return effect;
-    return nullptr;
+    PostEffect* found = nullptr;
+    camera.object().forEachComponent<PostEffect>([&](PostEffect& effect) {
+        if (!found && effect.isActiveAndEnabled())
+            found = &effect;
+    });
+    return found;
 }
 
 } // namespace platform

@@ -61,19 +61,18 @@ glm::vec2 Canvas::screenToCanvas(glm::vec2 pixel) const {
 
 void Canvas::collect(Targets& out) const {
     out.canvas = this;
-    struct Clip {
-        const Object* content;
-        Rect rect;
-    };
-    std::vector<Clip> clips;
+    out.widgets.clear();
+    out.openLists.clear();
+    out.clips.clear();
+    std::vector<Clip>& clips = out.clips;
     auto visit = [&](auto&& self, Object& o, const RectLayout& layout, bool blocked,
                      const Rect* clip) -> void {
         if (!o.activeInHierarchy() || o.destroyed())
             return;
         if (&o != &object() && o.getComponent<Canvas>())
             return; // a nested canvas is a root of its own
-        for (const CanvasGroup* g : o.getComponents<CanvasGroup>())
-            blocked = blocked || (g->enabled() && !g->blocksRaycasts);
+        o.forEachComponent<CanvasGroup>(
+            [&](const CanvasGroup& g) { blocked = blocked || (g.enabled() && !g.blocksRaycasts); });
         Rect clipHere;
         for (const Clip& c : clips)
             if (c.content == &o) {
@@ -82,12 +81,14 @@ void Canvas::collect(Targets& out) const {
             }
         if (!blocked && takesTouches(o))
             out.widgets.push_back({&o, layout.rect(), clip != nullptr, clip ? *clip : Rect{}});
-        for (Dropdown* d : o.getComponents<Dropdown>())
-            if (d->isActiveAndEnabled() && d->isOpen())
-                out.openLists.push_back({d, blocked});
-        for (const ScrollRect* s : o.getComponents<ScrollRect>())
-            if (s->isActiveAndEnabled() && s->content)
-                clips.push_back({s->content, s->viewportRect()});
+        o.forEachComponent<Dropdown>([&](Dropdown& d) {
+            if (d.isActiveAndEnabled() && d.isOpen())
+                out.openLists.push_back({&d, blocked});
+        });
+        o.forEachComponent<ScrollRect>([&](const ScrollRect& s) {
+            if (s.isActiveAndEnabled() && s.content)
+                clips.push_back({s.content, s.viewportRect()});
+        });
         for (Transform* c : o.transform().children())
             self(self, c->object(), layout.child(c->object()), blocked, clip);
     };
@@ -111,45 +112,56 @@ Object* Canvas::widgetAt(const Targets& targets, glm::vec2 p) {
 Object* Canvas::hitTest(glm::vec2 screenPixel) const {
     if (!isActiveAndEnabled())
         return nullptr;
-    Targets t;
-    collect(t);
+    collect(hitTargets_);
     const glm::vec2 p = screenToCanvas(screenPixel);
-    if (Object* o = openListAt(t, p))
+    if (Object* o = openListAt(hitTargets_, p))
         return o;
-    return widgetAt(t, p);
+    return widgetAt(hitTargets_, p);
 }
 
 bool Canvas::interfaceAt(const Scene& scene, glm::vec2 screenPixel) {
-    for (Object* o : scene.allObjects())
-        for (const Canvas* c : o->getComponents<Canvas>())
-            if (c->hitTest(screenPixel))
-                return true;
-    return false;
+    bool hit = false;
+    scene.forEachObject([&](const Object& o) {
+        o.forEachComponent<Canvas>([&](const Canvas& c) { hit = hit || c.hitTest(screenPixel); });
+    });
+    return hit;
 }
 
-std::vector<Canvas::Targets> Canvas::collectAll(const std::vector<Canvas*>& canvases) {
-    std::vector<Targets> all(canvases.size());
+void Canvas::collectAll(const std::vector<Canvas*>& canvases, std::vector<Targets>& all) {
+    if (all.size() < canvases.size())
+        all.resize(canvases.size());
     for (std::size_t i = 0; i < canvases.size(); ++i)
         canvases[i]->collect(all[i]);
-    return all;
+    // Entries beyond this touch's canvases keep their storage for later touches, empty.
+    for (std::size_t i = canvases.size(); i < all.size(); ++i) {
+        all[i].canvas = nullptr;
+        all[i].widgets.clear();
+        all[i].openLists.clear();
+    }
 }
 
 Canvas::Hit Canvas::topHit(const std::vector<Targets>& all, glm::vec2 pixel) {
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (Object* o = openListAt(*it, it->canvas->screenToCanvas(pixel)))
-            return {const_cast<Canvas*>(it->canvas), o};
+        if (it->canvas)
+            if (Object* o = openListAt(*it, it->canvas->screenToCanvas(pixel)))
+                return {const_cast<Canvas*>(it->canvas), o};
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (Object* o = widgetAt(*it, it->canvas->screenToCanvas(pixel)))
-            return {const_cast<Canvas*>(it->canvas), o};
+        if (it->canvas)
+            if (Object* o = widgetAt(*it, it->canvas->screenToCanvas(pixel)))
+                return {const_cast<Canvas*>(it->canvas), o};
     return {};
 }
 
 Interactive* Canvas::pressTargetFor(Object& hit, const Object& canvasObject) {
     // A touch on an icon or label inside a button presses the button.
     for (Object* o = &hit; o; o = o->parent()) {
-        for (Interactive* i : o->getComponents<Interactive>())
-            if (i->isActiveAndEnabled())
-                return i;
+        Interactive* found = nullptr;
+        o->forEachComponent<Interactive>([&](Interactive& i) {
+            if (!found && i.isActiveAndEnabled())
+                found = &i;
+        });
+        if (found)
+            return found;
         if (o == &canvasObject)
             break;
     }
@@ -167,10 +179,11 @@ Interactive* Canvas::takePress(int fingerId) {
     return nullptr;
 }
 
-void Canvas::touchBegan(const std::vector<Canvas*>& canvases, const Touch& touch) {
+void Canvas::touchBegan(const std::vector<Canvas*>& canvases, std::vector<Targets>& all,
+                        const Touch& touch) {
     // The same finger lifted and put down again between two frames: the old touch is over.
-    touchFinished(canvases, touch, true);
-    const std::vector<Targets> all = collectAll(canvases);
+    touchFinished(canvases, all, touch, true);
+    collectAll(canvases, all);
     const Hit top = topHit(all, touch.position);
     // An open list closes at a touch anywhere but on its own drop-down, and takes that touch.
     bool closedList = false;
@@ -191,8 +204,8 @@ void Canvas::touchBegan(const std::vector<Canvas*>& canvases, const Touch& touch
     target->touchBegan(top.canvas->screenToCanvas(touch.position));
 }
 
-void Canvas::touchFinished(const std::vector<Canvas*>& canvases, const Touch& touch,
-                           bool cancelled) {
+void Canvas::touchFinished(const std::vector<Canvas*>& canvases, std::vector<Targets>& all,
+                           const Touch& touch, bool cancelled) {
     for (Canvas* c : canvases) {
         Interactive* target = c->takePress(touch.fingerId);
         if (!target)
@@ -201,7 +214,8 @@ void Canvas::touchFinished(const std::vector<Canvas*>& canvases, const Touch& to
             target->touchCancelled();
             continue;
         }
-        const Hit top = topHit(collectAll(canvases), touch.position);
+        collectAll(canvases, all);
+        const Hit top = topHit(all, touch.position);
         const bool over = top.object && pressTargetFor(*top.object, top.canvas->object()) == target;
         target->touchEnded(c->screenToCanvas(touch.position), over);
     }
@@ -215,19 +229,26 @@ void Canvas::onUpdate() {
     });
     if (!anyChange || handledFrame_ == e.time().frameCount())
         return;
-    std::vector<Canvas*> canvases;
-    for (Object* o : scene().allObjects())
-        for (Canvas* c : o->getComponents<Canvas>())
-            if (c->isActiveAndEnabled())
-                canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Canvas*>& canvases = canvases_;
+    canvases.clear();
+    scene().forEachObject([&](const Object& o) {
+        o.forEachComponent<Canvas>([&](Canvas& c) {
+            if (c.isActiveAndEnabled())
+                canvases.push_back(&c);
+        });
+    });
+    // In sort order, scene order among equals; an insertion sort, as the standard stable sort
+    // takes a buffer from the heap and there are only a few canvases.
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
+    std::vector<Targets>& all = targets_;
     for (Canvas* c : canvases)
         c->handledFrame_ = e.time().frameCount();
     for (const Touch& t : touches) {
         switch (t.phase) {
         case TouchPhase::Began:
-            touchBegan(canvases, t);
+            touchBegan(canvases, all, t);
             break;
         case TouchPhase::Moved:
             for (Canvas* c : canvases)
@@ -236,10 +257,10 @@ void Canvas::onUpdate() {
                         target->touchMoved(c->screenToCanvas(t.position));
             break;
         case TouchPhase::Ended:
-            touchFinished(canvases, t, false);
+            touchFinished(canvases, all, t, false);
             break;
         case TouchPhase::Cancelled:
-            touchFinished(canvases, t, true);
+            touchFinished(canvases, all, t, true);
             break;
         case TouchPhase::Stationary:
             break;

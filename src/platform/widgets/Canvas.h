@@ -76,10 +76,16 @@ private:
         Dropdown* dropdown;
         bool blocked;
     };
+    struct Clip {
+        const Object* content;
+        Rect rect;
+    };
+    // What a touch may land on, in drawing order; kept between touches, so lists are reused.
     struct Targets {
         const Canvas* canvas = nullptr;
         std::vector<Candidate> widgets;
         std::vector<OpenList> openLists;
+        std::vector<Clip> clips;
     };
     struct Hit {
         Canvas* canvas = nullptr;
@@ -90,17 +96,23 @@ private:
     static Object* openListAt(const Targets& targets, glm::vec2 canvasPoint);
     static Object* widgetAt(const Targets& targets, glm::vec2 canvasPoint);
     static Hit topHit(const std::vector<Targets>& all, glm::vec2 pixel);
-    static std::vector<Targets> collectAll(const std::vector<Canvas*>& canvases);
+    static void collectAll(const std::vector<Canvas*>& canvases, std::vector<Targets>& all);
     static Interactive* pressTargetFor(Object& hit, const Object& canvasObject);
-    static void touchBegan(const std::vector<Canvas*>& canvases, const Touch& touch);
-    static void touchFinished(const std::vector<Canvas*>& canvases, const Touch& touch,
-                              bool cancelled);
+    static void touchBegan(const std::vector<Canvas*>& canvases, std::vector<Targets>& all,
+                           const Touch& touch);
+    static void touchFinished(const std::vector<Canvas*>& canvases, std::vector<Targets>& all,
+                              const Touch& touch, bool cancelled);
     Interactive* takePress(int fingerId);
     // Marks the widget as no longer pressed; the caller has already dropped it from presses_.
     static void forgetPress(Interactive& target);
 
     std::vector<Interactive*> presses_;
     std::int64_t handledFrame_ = -1;
+    // Kept for the next touch: the canvases this one handled a frame's touches for, what they
+    // showed, and what a hit test found.
+    std::vector<Canvas*> canvases_;
+    std::vector<Targets> targets_;
+    mutable Targets hitTargets_;
 };
 
 } // namespace platform

@@ -12,9 +12,10 @@ namespace {
 // Calls fn for every enabled group from the object up to and including its canvas object.
 template <class Fn> void forEachGroup(const Object& object, Fn&& fn) {
     for (const Object* o = &object; o; o = o->parent()) {
-        for (CanvasGroup* g : o->getComponents<CanvasGroup>())
-            if (g->enabled())
-                fn(*g);
+        o->forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (g.enabled())
+                fn(g);
+        });
         if (o->getComponent<Canvas>())
             break;
     }
