@@ -140,7 +140,7 @@ void GameController::onEnable() {
         const bool changed = score != 0;
         score = 0;
         setScoreText();
-        if (changed)
+        if (changed && GameEvents::listening(engine()))
             GameEvents::emit(engine(), "score", {{"score", score}});
     });
 }
@@ -199,7 +199,8 @@ void GameController::submitBest() {
     if (bestLevel_.empty() || !BestScore::submit(engine().prefs(), bestLevel_, score))
         return;
     bestScore_ = score;
-    GameEvents::emit(engine(), "best", {{"score", score}, {"previous", previousBest_}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "best", {{"score", score}, {"previous", previousBest_}});
 }
 
 void GameController::pauseGame() {

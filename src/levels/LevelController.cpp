@@ -317,7 +317,8 @@ void LevelController::SwitchDifficulty() {
     // Traffic pauses one extra second at each step.
     if (!Jobs.empty())
         Jobs.front().WaitTime += 1.0f;
-    GameEvents::emit(engine(), "difficulty", {{"value", levelDifficultyName(difficulty)}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "difficulty", {{"value", levelDifficultyName(difficulty)}});
 }
 
 bool LevelController::AddVehicle(const PositionStruct& lane) {

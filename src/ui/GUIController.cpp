@@ -312,27 +312,29 @@ void GUIController::LoadMainMenu() {
     engine().scenes().loadScene("MainMenu");
 }
 
-void GUIController::ShowNotification(std::string text) {
-    show(kNotification, std::move(text));
+void GUIController::ShowNotification(std::string_view text) {
+    show(kNotification, text);
 }
 
-void GUIController::ShowAchievement(std::string text) {
-    show(kAchievement, std::move(text));
+void GUIController::ShowAchievement(std::string_view text) {
+    show(kAchievement, text);
 }
 
-void GUIController::show(const char* type, std::string text) {
+void GUIController::show(const char* type, std::string_view text) {
     if (notify_use) {
-        NotifyQueue.push_back({type, std::move(text)});
+        NotifyQueue.push_back({type, std::string(text)});
         return;
     }
     const bool achievement = type == std::string_view(kAchievement);
+    // In place: the label keeps its storage from one notice to the next.
     if (_notify_text)
-        _notify_text->setText(text);
+        _notify_text->text.assign(text);
     if (_notify_icon_1)
         _notify_icon_1->setActive(!achievement);
     if (_notify_icon_2)
         _notify_icon_2->setActive(achievement);
-    GameEvents::emit(engine(), "notify", {{"type", type}, {"msg", text}});
+    if (GameEvents::listening(engine()))
+        GameEvents::emit(engine(), "notify", {{"type", type}, {"msg", text}});
     startRoutine(ShowNotify());
 }
 

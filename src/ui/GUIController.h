@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -75,8 +76,8 @@ public:
     void onStart() override;
 
     // Shows the message now, or queues it while another one holds the panel.
-    void ShowNotification(std::string text);
-    void ShowAchievement(std::string text);
+    void ShowNotification(std::string_view text);
+    void ShowAchievement(std::string_view text);
     // Hides the pause button, plays the overlay's game-over state and opens the dialog; the
     // time scale is left alone so traffic drives on behind it.
     void ShowGameOverDialog();
@@ -105,7 +106,7 @@ public:
 private:
     // One message on the panel: 3 s shown, 1 s closing (real time), then the next queued one.
     platform::Routine ShowNotify();
-    void show(const char* type, std::string text);
+    void show(const char* type, std::string_view text);
     platform::Object* bind(platform::Object* root, const char* path);
     platform::Routine showHelp(platform::Object* dialog);
     platform::Routine closeHelp(platform::Object* dialog);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "platform/audio/SilentBackend.h"
@@ -46,8 +48,19 @@ float SoundManager::clampVolume(float volume) {
     return std::clamp(finiteOr(volume, 0.0f), 0.0f, 1.0f);
 }
 
+// Released handles kept for reuse: more than a level has sounding at once.
+constexpr std::size_t kSpareHandles = 32;
+
 SoundManager::SoundManager(std::unique_ptr<SoundBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<SilentBackend>()) {}
+    : backend_(backend ? std::move(backend) : std::make_unique<SilentBackend>()) {
+    // Made up front, so that a level's busiest moment finds them too.
+    spare_.reserve(kSpareHandles);
+    for (std::size_t i = 0; i < kSpareHandles; ++i) {
+        handles_.emplace(0, std::unique_ptr<AudioHandle>(
+                                new AudioHandle(*this, 0, nullptr, AudioCategory::Sound)));
+        spare_.push_back(handles_.extract(handles_.begin()));
+    }
+}
 
 SoundManager::~SoundManager() {
     for (auto& entry : handles_)
@@ -63,17 +76,42 @@ int SoundManager::nextId() {
 }
 
 AudioHandle& SoundManager::create(const AudioClip* clip, AudioCategory category, float volume,
-                                  const std::string& what) {
+                                  const char* what, const Object* owner) {
     const int id = nextId();
-    auto owned = std::unique_ptr<AudioHandle>(new AudioHandle(*this, id, clip, category));
+    Handles::iterator it;
+    if (spare_.empty()) {
+        it = handles_
+                 .emplace(id,
+                          std::unique_ptr<AudioHandle>(new AudioHandle(*this, id, clip, category)))
+                 .first;
+    } else {
+        Handles::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = id;
+        AudioHandle* reused = node.mapped().get();
+        reused->~AudioHandle();
+        ::new (static_cast<void*>(reused)) AudioHandle(*this, id, clip, category);
+        it = handles_.insert(std::move(node)).position;
+    }
+    AudioHandle& h = *it->second;
     if (!clip) {
         // Still a real handle, so that callers may set it up and stop it like any other.
-        Log::warning(what + ": no sound clip given, nothing plays (audio id " + std::to_string(id) +
-                     ")");
-        owned->over_ = true;
+        const std::string caller =
+            owner ? std::string(what) + " on '" + owner->name() + "'" : std::string(what);
+        Log::warning(caller + ": no sound clip given, nothing plays (audio id " +
+                     std::to_string(id) + ")");
+        h.over_ = true;
     }
-    owned->volume_ = clampVolume(volume);
-    return *handles_.emplace(id, std::move(owned)).first->second;
+    h.volume_ = clampVolume(volume);
+    return h;
+}
+
+SoundManager::Handles::iterator SoundManager::release(Handles::iterator it) {
+    const auto next = std::next(it);
+    Handles::node_type node = handles_.extract(it);
+    if (spare_.size() < kSpareHandles)
+        spare_.push_back(std::move(node));
+    return next;
 }
 
 void SoundManager::attach(AudioHandle& h, Object& source) {
@@ -126,8 +164,7 @@ int SoundManager::playUISound(const AudioClip* clip, float volume) {
 }
 
 int SoundManager::playSourceSound(const AudioClip* clip, float volume, bool loop, Object& source) {
-    AudioHandle& h =
-        create(clip, AudioCategory::Source, volume, "AudioSource on '" + source.name() + "'");
+    AudioHandle& h = create(clip, AudioCategory::Source, volume, "AudioSource", &source);
     h.loop_ = loop;
     attach(h, source);
     return h.id_;
@@ -192,7 +229,7 @@ void SoundManager::update(const Time& time) {
             h.over_ = (!h.loop_ && h.played_ + kTimeSlack >= h.clip_->length) || deviceFinished(h);
         if (h.over_) {
             haltVoice(h);
-            it = handles_.erase(it);
+            it = release(it);
             continue;
         }
         if (h.source_)
@@ -214,7 +251,7 @@ void SoundManager::sceneChanged() {
             continue;
         }
         haltVoice(*it->second);
-        it = handles_.erase(it);
+        it = release(it);
     }
     listener_ = Listener{};
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -86,9 +87,9 @@ private:
     };
 
     // A new handle at this volume (clamped); `what` names the caller in the warning for a
-    // missing clip.
+    // missing clip, and `owner`, if any, the object it plays on.
     AudioHandle& create(const AudioClip* clip, AudioCategory category, float volume,
-                        const std::string& what);
+                        const char* what, const Object* owner = nullptr);
     // Makes the handle follow an object, starting from where it is now.
     static void attach(AudioHandle& h, Object& source);
     // The gain the device should play at: own and global volume (the 3D fall-off is the place's).
@@ -105,8 +106,15 @@ private:
     void resumeHandle(AudioHandle& h);
     void fadeOutHandle(AudioHandle& h);
 
+    using Handles = std::map<int, std::unique_ptr<AudioHandle>>;
+    // Takes a handle out (its voice already halted), keeping its storage for the next sound.
+    Handles::iterator release(Handles::iterator it);
+
     std::unique_ptr<SoundBackend> backend_;
-    std::map<int, std::unique_ptr<AudioHandle>> handles_;
+    Handles handles_;
+    // Released handles with their map entries, made anew in place for later sounds, so that
+    // play does not allocate for each one.
+    std::vector<Handles::node_type> spare_;
     float globals_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     int lastId_ = 0;
     bool clockStarted_ = false;

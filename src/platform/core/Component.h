@@ -43,6 +43,10 @@ public:
     bool isActiveAndEnabled() const { return live_; }
 
     virtual void onCreate() {}
+    // Once for each component made with its level, active or not and before its creation: for a
+    // scene's own objects as the scene is made live, for a pool's copies as the pool makes them.
+    // Room for what play will need is made here, so that play takes none from the heap.
+    virtual void onLoad() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}

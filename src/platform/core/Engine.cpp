@@ -355,6 +355,9 @@ void Engine::activateScene(std::unique_ptr<Scene> scene) {
     scene_->attachEngine(this);
     startsPending_ = true;
     time_.levelLoadTime_ = time_.time_;
+    for (Object* o : scene_->allObjects())
+        for (const auto& c : o->components())
+            guarded(*c, "load", [&c] { c->onLoad(); });
     for (Transform* r : std::vector<Transform*>(scene_->roots()))
         r->object().refreshActive(true);
     sceneLoaded_.fire(*scene_);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/RoutineFrames.h"
+
 namespace platform {
 
 class Time;
@@ -33,6 +35,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+        // Frames are reused (RoutineFrames.h).
+        static void* operator new(std::size_t size) { return routine_frames::take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            routine_frames::give(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -21,6 +21,10 @@ constexpr float kTouchDistance = 0.01f;
 // Pairs touching in one step that a busy level reaches; the lists grow past it if need be. Made
 // up front so steady play does not grow them as traffic thickens.
 constexpr std::size_t kPairRoom = 256;
+// Contacts beginning in one step, and the points of each: Bullet keeps at most four points a
+// manifold, and a pair of bodies made of several shapes has a manifold for each pair of shapes.
+constexpr std::size_t kBeginRoom = 32;
+constexpr std::size_t kPointRoom = 8;
 
 template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook, Fn&& fn) {
     if (!object.activeInHierarchy() || object.destroyed())
@@ -37,8 +41,14 @@ template <class Fn> void sendTo(Engine& engine, Object& object, const char* hook
 ContactReporter::ContactReporter(Engine& engine) : engine_(engine) {
     for (auto* pairs : {&contacts_, &contactsNow_, &contactBegins_, &sorted_})
         pairs->reserve(kPairRoom);
+    for (auto* pairs : {&triggers_, &triggersNow_, &pendingExits_, &exits_, &enters_})
+        pairs->reserve(kPairRoom);
+    manifolds_.reserve(kPairRoom);
     rawKeys_.reserve(kPairRoom);
     sortOrder_.reserve(kPairRoom);
+    begins_.resize(kBeginRoom);
+    for (ContactReport& report : begins_)
+        report.collision.contacts.reserve(kPointRoom);
 }
 
 namespace {

@@ -272,8 +272,18 @@ public:
 // not grow its lists.
 class PhysicsWorld::Solver : public btSequentialImpulseConstraintSolver {
 public:
-    // Each step lists the bodies being solved and one fixed body for the static things.
-    void makeRoomForBodies(int bodies) { m_tmpSolverBodyPool.reserve(bodies + 1); }
+    // Each step lists the bodies being solved and one fixed body for the static things, and a
+    // row (and a friction row) for each contact point: a body resting on the road has four, and
+    // a few more where traffic touches.
+    void makeRoomForBodies(int bodies) {
+        constexpr int kPointsPerBody = 8;
+        const int points = bodies * kPointsPerBody;
+        m_tmpSolverBodyPool.reserve(bodies + 1);
+        m_tmpSolverContactConstraintPool.reserve(points);
+        m_tmpSolverContactFrictionConstraintPool.reserve(points);
+        m_orderTmpConstraintPool.reserve(points);
+        m_orderFrictionConstraintPool.reserve(points);
+    }
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -293,6 +303,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     // traffic, so steady play does not grow them.
     dirtyBodies_.reserve(64);
     bodyBatch_.reserve(64);
+    // Colliders coming and going with the traffic, a few a vehicle.
+    for (auto* colliders : {&dirtyColliders_, &colliderBatch_, &toPlace_})
+        colliders->reserve(256);
     // Links in Bullet's block pool, which was set up before main.
     static_cast<void>(bullet_memory::installed());
 }

@@ -106,6 +106,19 @@ glm::vec4 ParticleSystem::colorOf(const Particle& p) const {
     return startColor + (endColor - startColor) * t;
 }
 
+void ParticleSystem::makeRoom() {
+    particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+}
+
+void ParticleSystem::onLoad() {
+    makeRoom();
+}
+
+// A system added during play had no load.
+void ParticleSystem::onCreate() {
+    makeRoom();
+}
+
 void ParticleSystem::onEnable() {
     if (playOnAwake)
         play();

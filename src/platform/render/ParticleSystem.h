@@ -67,11 +67,15 @@ public:
     // Moves the system on by dt scaled seconds; onUpdate calls it with the frame time.
     void simulate(float dt);
 
+    void onLoad() override;
+    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
     void onUpdate() override;
 
 private:
+    // Room for every particle it may hold, so emitting takes none from the heap.
+    void makeRoom();
     // Draws this system's generator seed from the engine's, so a run's seed replays it.
     void seed();
     void spawnOne();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -64,15 +65,17 @@ public:
              }});
         return *this;
     }
-    // An operation that widgets may call from data: void() or void(float/int/bool/string).
+    // An operation that widgets may call from data: void() or void(float/int/bool/string), the
+    // string also as a string_view.
     FieldTable& method(const std::string& name, void (T::*fn)()) {
         methods_.push_back({name, [fn](T& t, const EventArg&) { (t.*fn)(); }});
         return *this;
     }
     template <class A> FieldTable& method(const std::string& name, void (T::*fn)(A)) {
         using Arg = std::decay_t<A>;
+        using Held = std::conditional_t<std::is_same_v<Arg, std::string_view>, std::string, Arg>;
         methods_.push_back({name, [fn](T& t, const EventArg& arg) {
-                                if (const Arg* v = std::get_if<Arg>(&arg))
+                                if (const Held* v = std::get_if<Held>(&arg))
                                     (t.*fn)(*v);
                                 else if constexpr (std::is_arithmetic_v<Arg>) {
                                     if (const float* f = std::get_if<float>(&arg))
