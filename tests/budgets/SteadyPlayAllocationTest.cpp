@@ -60,6 +60,9 @@ protected:
 // sounds and effects reuse what the level's load and the first minute made. The autoplayer taps as
 // a player would; its own thinking is not counted, the taps it makes are.
 TEST_P(SteadyPlayAllocationTest, SteadyPlayAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer Bullet and the routines take every block anew";
+#endif
     tapstop::Options options;
     options.headless = true;
     options.seed = 3;
