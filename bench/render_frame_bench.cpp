@@ -2,6 +2,7 @@
 // cabin each), ground, roads, 10 buildings, 10 trees and a full interface. Run under
 // `xvfb-run -a -s "-screen 0 1280x720x24"` for Mesa's software GLES. With
 // TAPSTOP_BENCH_SCREENSHOT=<file.png> the scene is also written out once, to look at.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 namespace frontend = tapstop::frontend;
@@ -239,11 +241,20 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     f.engine->time().setQualityLevel(static_cast<int>(state.range(0)));
+    // A first frame at this quality makes its buffers; the rest are counted.
+    f.renderer->render(*f.engine, 0, kWidth, kHeight);
+    glFinish();
+    const long before = bench::allocationCount();
+    long frames = 0;
     for (auto _ : state) {
         f.renderer->render(*f.engine, 0, kWidth, kHeight);
         // The software renderer works when asked to finish; the frame is done only then.
         glFinish();
+        ++frames;
     }
+    // The renderer's own (through operator new); the driver's are not seen.
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
+                                         static_cast<double>(std::max(frames, 1L));
 }
 BENCHMARK(BM_RenderFrame)
     ->ArgName("quality")

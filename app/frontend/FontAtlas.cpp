@@ -159,6 +159,12 @@ FontAtlas::Face& FontAtlas::bake(int fontIndex, int ladderIndex) {
 
 std::vector<char32_t> FontAtlas::decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void FontAtlas::decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
+    out.clear();
     out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -198,7 +204,6 @@ std::vector<char32_t> FontAtlas::decodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 } // namespace tapstop::frontend

@@ -64,6 +64,8 @@ public:
     std::uint64_t version() const { return version_; }
 
     static std::vector<char32_t> decodeUtf8(const std::string& text);
+    // The same into `out` (cleared first), whose storage callers may reuse.
+    static void decodeUtf8(const std::string& text, std::vector<char32_t>& out);
 
 private:
     struct Font;

@@ -49,4 +49,27 @@ struct TextStyle {
 TextBlock layoutText(FontAtlas& atlas, const std::string& text, const TextStyle& style,
                      glm::vec2 boxMin, glm::vec2 boxSize);
 
+// The same into storage it keeps from one text to the next, for the labels drawn every frame.
+class TextLayouter {
+public:
+    // Valid until the next call.
+    const TextBlock& layout(FontAtlas& atlas, const std::string& text, const TextStyle& style,
+                            glm::vec2 boxMin, glm::vec2 boxSize);
+
+private:
+    // A laid-out line: a run of chars_.
+    struct Line {
+        std::size_t begin;
+        std::size_t end;
+        float width;
+    };
+    void wrapParagraph(const FontAtlas::Face& face, float k, float maxWidth, bool wrap);
+
+    std::vector<char32_t> decoded_;
+    std::vector<char32_t> paragraph_;
+    std::vector<char32_t> chars_;
+    std::vector<Line> lines_;
+    TextBlock block_;
+};
+
 } // namespace tapstop::frontend

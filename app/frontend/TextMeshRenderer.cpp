@@ -40,8 +40,8 @@ void TextMeshRenderer::draw(platform::Scene& scene, const FrameView& view) {
         style.pixelSize = kBakePixels;
         style.alignment = mesh->alignment;
         style.wrap = false;
-        const TextBlock block =
-            layoutText(text_.atlas(), mesh->text, style, glm::vec2(0.0f), glm::vec2(0.0f));
+        const TextBlock& block =
+            layouter_.layout(text_.atlas(), mesh->text, style, glm::vec2(0.0f), glm::vec2(0.0f));
         if (block.lineHeight <= 0.0f)
             continue;
         const float unit = mesh->characterSize / block.lineHeight;

@@ -5,6 +5,7 @@
 #include "frontend/FrameView.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/StreamBuffer.h"
+#include "frontend/TextLayout.h"
 
 namespace platform {
 class Scene;
@@ -26,6 +27,7 @@ public:
 
 private:
     TextRenderer& text_;
+    TextLayouter layouter_;
     ShaderProgram program_;
     StreamBuffer buffer_;
     std::vector<float> vertices_;

@@ -45,17 +45,15 @@ UiRenderer::UiRenderer(TextRenderer& text, ProgramCache* cache)
     : text_(text), batch_(text, cache) {}
 
 void UiRenderer::draw(platform::Engine& engine, int width, int height) {
-    std::vector<platform::Canvas*> canvases;
+    std::vector<platform::Canvas*>& canvases = canvases_;
+    canvases.clear();
     for (platform::Component* c : engine.scene().componentOrder())
         if (auto* canvas = dynamic_cast<platform::Canvas*>(c);
             canvas && canvas->isActiveAndEnabled())
             canvases.push_back(canvas);
     if (canvases.empty())
         return;
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const platform::Canvas* a, const platform::Canvas* b) {
-                         return a->sortOrder < b->sortOrder;
-                     });
+    platform::Canvas::sortForDrawing(canvases);
     batch_.begin(width, height);
     assets_ = &engine.assets();
     openLists_.clear();
@@ -116,7 +114,7 @@ void UiRenderer::drawLabel(const std::string& text, const Rect& box, float fontS
     style.bold = bold;
     style.alignment = alignment;
     style.wrap = wrap;
-    batch_.text(layoutText(text_.atlas(), text, style, box.min(), box.size()), color);
+    batch_.text(layouter_.layout(text_.atlas(), text, style, box.min(), box.size()), color);
 }
 
 void UiRenderer::drawObject(platform::Object& o, const Rect& px, float alpha) {

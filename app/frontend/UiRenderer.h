@@ -51,6 +51,9 @@ private:
                    platform::TextAlignment alignment, const glm::vec4& color, bool wrap = true);
 
     TextRenderer& text_;
+    TextLayouter layouter_;
+    // The canvases of the frame being drawn, kept for the next.
+    std::vector<platform::Canvas*> canvases_;
     UiBatch batch_;
     PictureCache pictures_;
     const platform::AssetLibrary* assets_ = nullptr; // of the engine being drawn

@@ -117,6 +117,44 @@ TEST_F(TextLayoutTest, GlyphsScaleWithTheFontSize) {
     EXPECT_NEAR(large / small, 3.0f, 0.35f);
 }
 
+// A layouter kept from frame to frame lays each text out as a fresh one would, whatever it held.
+TEST_F(TextLayoutTest, AReusedLayouterGivesWhatAFreshLayoutGives) {
+    struct Case {
+        std::string text;
+        TextAlignment alignment;
+        glm::vec2 box;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"A long line that wraps at its spaces\nand a second paragraph",
+         TextAlignment::UpperLeft,
+         {160, 200},
+         true},
+        {"Score: 100", TextAlignment::MiddleCenter, {400, 60}, true},
+        {"", TextAlignment::LowerRight, {400, 60}, true},
+        {"Unbreakablewordlongerthanitsline  end", TextAlignment::UpperRight, {90, 200}, true},
+        {"no wrap here at all, however narrow", TextAlignment::LowerLeft, {50, 50}, false},
+    };
+    TextLayouter layouter;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            TextStyle style;
+            style.pixelSize = 24;
+            style.alignment = c.alignment;
+            style.wrap = c.wrap;
+            const TextBlock fresh = layoutText(*atlas_, c.text, style, {10, 20}, c.box);
+            const TextBlock& reused = layouter.layout(*atlas_, c.text, style, {10, 20}, c.box);
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(reused.lineWidths, fresh.lineWidths);
+            EXPECT_EQ(reused.height, fresh.height);
+            ASSERT_EQ(reused.quads.size(), fresh.quads.size());
+            for (std::size_t i = 0; i < fresh.quads.size(); ++i) {
+                EXPECT_EQ(reused.quads[i].min, fresh.quads[i].min);
+                EXPECT_EQ(reused.quads[i].max, fresh.quads[i].max);
+            }
+        }
+}
+
 TEST(FontAtlasTest, AMissingFontFileIsNamed) {
     try {
         FontAtlas atlas("/nonexistent/Font.ttf", "/nonexistent/Bold.ttf");

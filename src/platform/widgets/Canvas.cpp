@@ -127,6 +127,12 @@ bool Canvas::interfaceAt(const Scene& scene, glm::vec2 screenPixel) {
     return hit;
 }
 
+void Canvas::sortForDrawing(std::vector<Canvas*>& canvases) {
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
+}
+
 void Canvas::collectAll(const std::vector<Canvas*>& canvases, std::vector<Targets>& all) {
     if (all.size() < canvases.size())
         all.resize(canvases.size());
@@ -237,11 +243,7 @@ void Canvas::onUpdate() {
                 canvases.push_back(&c);
         });
     });
-    // In sort order, scene order among equals; an insertion sort, as the standard stable sort
-    // takes a buffer from the heap and there are only a few canvases.
-    for (std::size_t i = 1; i < canvases.size(); ++i)
-        for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
-            std::swap(canvases[j - 1], canvases[j]);
+    sortForDrawing(canvases);
     std::vector<Targets>& all = targets_;
     for (Canvas* c : canvases)
         c->handledFrame_ = e.time().frameCount();
