@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/PrefKeys.h"
-#include "platform/audio/SoundBackend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -18,31 +17,9 @@
 #include "runner/GameSetup.h"
 #include "runner/Options.h"
 #include "support/AllocationCounter.h"
+#include "support/QuietDevice.h"
 
 namespace {
-
-// A device as the game's mixer is to the game: it plays and records nothing, so what is counted
-// is the game's own (the headless backend keeps a log of every call for the tests).
-class QuietDevice final : public platform::SoundBackend {
-public:
-    int startVoice(const platform::AudioClip&, bool, float, platform::VoicePlace) override {
-        return ++lastVoice_;
-    }
-    void setVoiceMix(int, float, platform::VoicePlace) override {}
-    void pauseVoice(int) override {}
-    void resumeVoice(int) override {}
-    void stopVoice(int) override {}
-    bool voiceFinished(int) const override { return false; }
-    bool playMusic(const platform::AudioClip&, bool, float, float) override { return true; }
-    void setMusicGain(float) override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    void stopMusic(float) override {}
-    bool musicFinished() const override { return false; }
-
-private:
-    int lastVoice_ = 0;
-};
 
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -57,8 +34,8 @@ protected:
 
 // Once the road has filled, the pools' vehicles have been out and the pace has stopped rising,
 // play makes nothing on the heap: vehicles handed out and given back, their bodies, contacts,
-// sounds and effects reuse what the level's load and the first minute made. The autoplayer taps as
-// a player would; its own thinking is not counted, the taps it makes are.
+// sounds and effects reuse what the level's load and the first two minutes made. The autoplayer
+// taps as a player would; its own thinking is not counted, the taps it makes are.
 TEST_P(SteadyPlayAllocationTest, SteadyPlayAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "under the address sanitizer Bullet and the routines take every block anew";
@@ -68,7 +45,9 @@ TEST_P(SteadyPlayAllocationTest, SteadyPlayAllocatesNothing) {
     options.seed = 3;
     options.dataDir = dir_;
     platform::SteppedClock clock;
-    auto engine = tapstop::makeGameEngine(options, &clock, std::make_unique<QuietDevice>());
+    // A device, as in a window: the headless backend keeps a log of every call for the tests.
+    auto engine =
+        tapstop::makeGameEngine(options, &clock, std::make_unique<tapstop::test::QuietDevice>());
     for (const char* key : PrefKeys::kHelpShownKeys)
         engine->prefs().setInt(key, 1);
     // Every level open already: reaching the next one's score stores its unlock, once a run.

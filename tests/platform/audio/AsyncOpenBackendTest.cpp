@@ -9,6 +9,7 @@
 #include "platform/audio/SilentBackend.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AudioClip.h"
+#include "support/QuietDevice.h"
 
 namespace {
 
@@ -82,30 +83,17 @@ TEST(AsyncOpenBackendTest, AnOpeningThatGivesNothingOrThrowsLeavesTheGameSilent)
         EXPECT_NE(dynamic_cast<SilentBackend*>(&backend.device()), nullptr);
         EXPECT_EQ(settling.opened, std::vector<bool>{false});
         EXPECT_EQ(log.count(platform::LogLevel::Warning), c.warnings);
-        if (c.warnings)
+        if (c.warnings) {
             EXPECT_TRUE(log.contains(platform::LogLevel::Warning, "driver gone"));
+        }
     }
 }
 
 // A device that says when it goes.
-class CountedDevice final : public platform::SoundBackend {
+class CountedDevice final : public tapstop::test::QuietDevice {
 public:
     explicit CountedDevice(int& gone) : gone_(gone) {}
     ~CountedDevice() override { ++gone_; }
-    int startVoice(const platform::AudioClip&, bool, float, platform::VoicePlace) override {
-        return 1;
-    }
-    void setVoiceMix(int, float, platform::VoicePlace) override {}
-    void pauseVoice(int) override {}
-    void resumeVoice(int) override {}
-    void stopVoice(int) override {}
-    bool voiceFinished(int) const override { return false; }
-    bool playMusic(const platform::AudioClip&, bool, float, float) override { return true; }
-    void setMusicGain(float) override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    void stopMusic(float) override {}
-    bool musicFinished() const override { return false; }
 
 private:
     int& gone_;
