@@ -16,38 +16,47 @@ struct FreeFrame {
     FreeFrame* next;
 };
 
-class Lists {
-public:
-    Lists() = default;
-    Lists(const Lists&) = delete;
-    Lists& operator=(const Lists&) = delete;
-    ~Lists() {
-        for (FreeFrame*& head : heads_)
+// Plain data, so it stays usable until the thread ends: routines of an engine destroyed late
+// (a static one) may end after the lists have been emptied.
+struct Lists {
+    FreeFrame* heads[kClasses];
+    int counts[kClasses];
+    bool gone;
+};
+thread_local Lists lists{};
+
+// Frees the kept frames when the thread ends; frames ending after that go straight back.
+struct Release {
+    Release() = default;
+    Release(const Release&) = delete;
+    Release& operator=(const Release&) = delete;
+    ~Release() {
+        for (FreeFrame*& head : lists.heads)
             while (head)
                 ::operator delete(std::exchange(head, head->next));
+        lists.gone = true;
     }
-    void* take(std::size_t cls) {
-        FreeFrame*& head = heads_[cls];
-        if (!head)
-            return ::operator new((cls + 1) * kClassBytes);
-        --counts_[cls];
-        return std::exchange(head, head->next);
-    }
-    void give(void* frame, std::size_t cls) noexcept {
-        if (counts_[cls] == kKeptPerClass) {
-            ::operator delete(frame);
-            return;
-        }
-        ++counts_[cls];
-        heads_[cls] = ::new (frame) FreeFrame{heads_[cls]};
-    }
-
-private:
-    FreeFrame* heads_[kClasses] = {};
-    int counts_[kClasses] = {};
 };
+thread_local Release release;
 
-thread_local Lists lists;
+void* takeFrom(std::size_t cls) {
+    (void)&release;
+    FreeFrame*& head = lists.heads[cls];
+    if (lists.gone || !head)
+        return ::operator new((cls + 1) * kClassBytes);
+    --lists.counts[cls];
+    return std::exchange(head, head->next);
+}
+
+void giveTo(void* frame, std::size_t cls) noexcept {
+    (void)&release;
+    if (lists.gone || lists.counts[cls] == kKeptPerClass) {
+        ::operator delete(frame);
+        return;
+    }
+    ++lists.counts[cls];
+    lists.heads[cls] = ::new (frame) FreeFrame{lists.heads[cls]};
+}
 
 std::size_t classOf(std::size_t size) {
     return size == 0 ? 0 : (size - 1) / kClassBytes;
@@ -63,13 +72,13 @@ constexpr bool kReuse = true;
 
 void* take(std::size_t size) {
     const std::size_t cls = classOf(size);
-    return kReuse && cls < kClasses ? lists.take(cls) : ::operator new(size);
+    return kReuse && cls < kClasses ? takeFrom(cls) : ::operator new(size);
 }
 
 void give(void* frame, std::size_t size) noexcept {
     const std::size_t cls = classOf(size);
     if (kReuse && cls < kClasses)
-        lists.give(frame, cls);
+        giveTo(frame, cls);
     else
         ::operator delete(frame);
 }
