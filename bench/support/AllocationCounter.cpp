@@ -24,6 +24,11 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// Taken by the standard library's temporary buffers (a stable sort); replaced too, so that every
+// block the count sees goes back through the same free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
 void* operator new(std::size_t size, std::align_val_t align) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     const auto a = static_cast<std::size_t>(align);
