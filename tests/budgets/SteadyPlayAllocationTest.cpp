@@ -107,11 +107,9 @@ TEST_P(SteadyPlayAllocationTest, SteadyPlayAllocatesNothing) {
     EXPECT_EQ(level.play(60), 0) << "heap allocations in a minute of steady play";
 }
 
-// Not Level_07: with the train holding traffic at the crossing, Bullet's table of overlapping
-// pairs still reaches new sizes late in a run, and Bullet offers no way to size it ahead.
 INSTANTIATE_TEST_SUITE_P(Levels, SteadyPlayAllocationTest,
                          ::testing::Values("Level_01", "Level_02", "Level_03", "Level_04",
-                                           "Level_05", "Level_06"));
+                                           "Level_05", "Level_06", "Level_07"));
 
 // Drawn in a window as well, a frame of steady play allocates nothing either: the renderer's own
 // allocations (the graphics driver's are not counted) once the level's pictures, meshes and

@@ -268,6 +268,39 @@ public:
     }
 };
 
+namespace {
+// Bullet grows its table of overlapping pairs only as pairs come, so a level's busiest moment
+// (traffic held at the railway crossing) would still grow it in play. It is grown ahead instead,
+// by making pairs among stand-in proxies and taking them away again, the newest first: the pairs
+// already there keep their places, and the table its size.
+void growPairTable(btHashedOverlappingPairCache& table, int pairs) {
+    const int needed = pairs - table.getNumOverlappingPairs();
+    if (needed <= 0 || table.getOverlappingPairArray().capacity() >= pairs)
+        return;
+    int n = 2;
+    while (n * (n - 1) / 2 < needed)
+        ++n;
+    std::vector<btBroadphaseProxy> standIns(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        btBroadphaseProxy& p = standIns[static_cast<std::size_t>(i)];
+        // Far above the ids the broadphase gives, which count up from 1.
+        p.m_uniqueId = (1 << 30) + i;
+        // Objects of no actor, to the pair filter: let through without a look at actors.
+        p.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        p.m_collisionFilterMask = btBroadphaseProxy::DefaultFilter;
+    }
+    std::vector<std::pair<int, int>> made;
+    for (int i = 0; i < n && static_cast<int>(made.size()) < needed; ++i)
+        for (int j = i + 1; j < n && static_cast<int>(made.size()) < needed; ++j)
+            if (table.addOverlappingPair(&standIns[static_cast<std::size_t>(i)],
+                                         &standIns[static_cast<std::size_t>(j)]))
+                made.emplace_back(i, j);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        table.removeOverlappingPair(&standIns[static_cast<std::size_t>(it->first)],
+                                    &standIns[static_cast<std::size_t>(it->second)], nullptr);
+}
+} // namespace
+
 // Bullet's solver, with room made ahead for the bodies it will be handed, so a level's play does
 // not grow its lists.
 class PhysicsWorld::Solver : public btSequentialImpulseConstraintSolver {
@@ -289,7 +322,9 @@ public:
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()), solver_(std::make_unique<Solver>()),
+      pairs_(std::make_unique<btHashedOverlappingPairCache>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>(pairs_.get())),
+      solver_(std::make_unique<Solver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
       filter_(std::make_unique<PairFilter>()),
@@ -587,6 +622,8 @@ void PhysicsWorld::prepare(const Object& root) {
     bodies_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Body)]);
     solver_->makeRoomForBodies(
         static_cast<int>(counts[static_cast<int>(PhysicsActor::Kind::Body)]));
+    // A level's overlapping pairs stay below the number of its actors; twice that is room.
+    growPairTable(*pairs_, static_cast<int>(2 * actors_.size()));
     statics_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Static)]);
     triggers_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Trigger)]);
 }

@@ -24,6 +24,7 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btHashedOverlappingPairCache;
 
 namespace platform {
 
@@ -157,6 +158,8 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    // The broadphase's table of overlapping pairs, which the broadphase does not own.
+    std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<Solver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
