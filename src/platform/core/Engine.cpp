@@ -111,6 +111,13 @@ void Engine::logHookError(Component& c, const char* hook, const std::exception& 
                (c.object_ ? c.object().name() : std::string("?")) + "')");
 }
 
+void Engine::callLoad(Object& root) {
+    for (const auto& c : root.components())
+        guarded(*c, "load", [&c] { c->onLoad(); });
+    for (Transform* child : root.transform().children())
+        callLoad(child->object());
+}
+
 void Engine::callCreate(Component& c) {
     c.created_ = true;
     // The message alone is the error line: the game gives its fixed text.
@@ -355,9 +362,8 @@ void Engine::activateScene(std::unique_ptr<Scene> scene) {
     scene_->attachEngine(this);
     startsPending_ = true;
     time_.levelLoadTime_ = time_.time_;
-    for (Object* o : scene_->allObjects())
-        for (const auto& c : o->components())
-            guarded(*c, "load", [&c] { c->onLoad(); });
+    for (Transform* r : scene_->roots())
+        callLoad(r->object());
     for (Transform* r : std::vector<Transform*>(scene_->roots()))
         r->object().refreshActive(true);
     sceneLoaded_.fire(*scene_);

@@ -109,6 +109,8 @@ public:
 
     // Engine side: lifecycle plumbing used by objects, scenes and routines.
     void callCreate(Component& c);
+    // Runs onLoad for the components of an object and of everything below it, active or not.
+    void callLoad(Object& root);
     void callEnable(Component& c);
     void callDisable(Component& c);
     void callDestroy(Component& c);

@@ -61,6 +61,13 @@ public:
                 return t;
         return nullptr;
     }
+    // The first component of type T for which match(T&) holds, or nullptr.
+    template <class T, class Match> T* findComponent(Match&& match) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && match(*t))
+                return t;
+        return nullptr;
+    }
     // Calls fn(T&) for each component of type T in order, listing nothing: for walks made
     // every frame.
     template <class T, class Fn> void forEachComponent(Fn&& fn) const {

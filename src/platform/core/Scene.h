@@ -45,11 +45,20 @@ public:
     Object* findPath(std::string_view path) const;
     // Every object of the scene in scene order.
     std::vector<Object*> allObjects() const;
-    // Calls fn(Object&) for every object in scene order without listing them, for walks made
-    // every frame; fn must leave the tree as it is.
-    template <class Fn> void forEachObject(Fn&& fn) const {
+    // The first object in scene order for which match(Object&) holds, or nullptr. Walks the tree
+    // without listing it, for looks made every frame; match must leave the tree as it is.
+    template <class Match> Object* findObject(Match&& match) const {
         for (Transform* r : roots_)
-            visitBelow(*r, fn);
+            if (Object* o = findBelow(*r, match))
+                return o;
+        return nullptr;
+    }
+    // Calls fn(Object&) for every object in scene order, as findObject walks.
+    template <class Fn> void forEachObject(Fn&& fn) const {
+        findObject([&](Object& o) {
+            fn(o);
+            return false;
+        });
     }
     std::size_t objectCount() const { return objects_.size(); }
 
@@ -67,10 +76,13 @@ public:
 private:
     friend class Object;
     friend class Transform;
-    template <class Fn> static void visitBelow(Transform& t, Fn& fn) {
-        fn(t.object());
+    template <class Match> static Object* findBelow(Transform& t, Match& match) {
+        if (match(t.object()))
+            return &t.object();
         for (Transform* c : t.children())
-            visitBelow(*c, fn);
+            if (Object* o = findBelow(*c, match))
+                return o;
+        return nullptr;
     }
     void collectOrder(Transform& t);
     void refreshOrder();

@@ -35,10 +35,7 @@ Object& ObjectPool::makeCopy() {
     Object& copy = engine_.scenes().instantiate(*prefab_, holder_, false);
     copy.addComponent<PooledCopy>(holder_);
     engine_.physics().prepare(copy);
-    std::vector<Component*> components;
-    copy.collectInChildren<Component>(components, true);
-    for (Component* c : components)
-        engine_.guarded(*c, "load", [c] { c->onLoad(); });
+    engine_.callLoad(copy);
     copies_.push_back(&copy);
     return copy;
 }

@@ -23,25 +23,16 @@ void Camera::describe(FieldTable<Camera>& t) {
         .field("fitMargin", &Camera::fitMargin);
 }
 
-namespace {
-// Walks the tree in scene order without listing it: the main camera is asked for every frame.
-Camera* mainBelow(const Transform& t) {
-    const Object& o = t.object();
-    if (o.activeInHierarchy() && o.compareTag("MainCamera"))
-        if (auto* c = o.getComponent<Camera>(); c && c->enabled())
-            return c;
-    for (const Transform* child : t.children())
-        if (Camera* c = mainBelow(*child))
-            return c;
-    return nullptr;
-}
-} // namespace
-
 Camera* Camera::main(const Scene& scene) {
-    for (const Transform* root : scene.roots())
-        if (Camera* c = mainBelow(*root))
-            return c;
-    return nullptr;
+    // Asked for every frame: the scene is walked, not listed.
+    Camera* found = nullptr;
+    scene.findObject([&](const Object& o) {
+        if (o.activeInHierarchy() && o.compareTag("MainCamera"))
+            if (auto* c = o.getComponent<Camera>(); c && c->enabled())
+                found = c;
+        return found != nullptr;
+    });
+    return found;
 }
 
 namespace {

@@ -24,12 +24,8 @@ void PostEffect::describe(FieldTable<PostEffect>& t) {
 }
 
 PostEffect* PostEffect::on(const Camera& camera) {
-    PostEffect* found = nullptr;
-    camera.object().forEachComponent<PostEffect>([&](PostEffect& effect) {
-        if (!found && effect.isActiveAndEnabled())
-            found = &effect;
-    });
-    return found;
+    return camera.object().findComponent<PostEffect>(
+        [](const PostEffect& effect) { return effect.isActiveAndEnabled(); });
 }
 
 } // namespace platform

@@ -120,11 +120,10 @@ Object* Canvas::hitTest(glm::vec2 screenPixel) const {
 }
 
 bool Canvas::interfaceAt(const Scene& scene, glm::vec2 screenPixel) {
-    bool hit = false;
-    scene.forEachObject([&](const Object& o) {
-        o.forEachComponent<Canvas>([&](const Canvas& c) { hit = hit || c.hitTest(screenPixel); });
-    });
-    return hit;
+    return scene.findObject([&](const Object& o) {
+        return o.findComponent<Canvas>(
+                   [&](const Canvas& c) { return c.hitTest(screenPixel) != nullptr; }) != nullptr;
+    }) != nullptr;
 }
 
 void Canvas::sortForDrawing(std::vector<Canvas*>& canvases) {
@@ -161,13 +160,9 @@ Canvas::Hit Canvas::topHit(const std::vector<Targets>& all, glm::vec2 pixel) {
 Interactive* Canvas::pressTargetFor(Object& hit, const Object& canvasObject) {
     // A touch on an icon or label inside a button presses the button.
     for (Object* o = &hit; o; o = o->parent()) {
-        Interactive* found = nullptr;
-        o->forEachComponent<Interactive>([&](Interactive& i) {
-            if (!found && i.isActiveAndEnabled())
-                found = &i;
-        });
-        if (found)
-            return found;
+        if (Interactive* i = o->findComponent<Interactive>(
+                [](const Interactive& i) { return i.isActiveAndEnabled(); }))
+            return i;
         if (o == &canvasObject)
             break;
     }
