@@ -115,9 +115,13 @@ void Start(benchmark::State& state) {
     for (auto _ : state) {
         for (const Case& c : cases) {
             const DataFolder folder;
+            if (folder.path().empty()) {
+                state.SkipWithError("no temporary folder for the game's data");
+                return;
+            }
             const std::optional<double> fresh = firstPictureMs(c.scene, folder.path());
             const std::optional<double> later = firstPictureMs(c.scene, folder.path());
-            if (folder.path().empty() || !fresh || !later) {
+            if (!fresh || !later) {
                 state.SkipWithError((std::string("the game gave no first picture for ") + c.scene +
                                      " (try it by hand with --report)")
                                         .c_str());
