@@ -46,14 +46,9 @@ UiRenderer::UiRenderer(TextRenderer& text, ProgramCache* cache)
 
 void UiRenderer::draw(platform::Engine& engine, int width, int height) {
     std::vector<platform::Canvas*>& canvases = canvases_;
-    canvases.clear();
-    for (platform::Component* c : engine.scene().componentOrder())
-        if (auto* canvas = dynamic_cast<platform::Canvas*>(c);
-            canvas && canvas->isActiveAndEnabled())
-            canvases.push_back(canvas);
+    platform::Canvas::liveCanvases(engine.scene(), canvases);
     if (canvases.empty())
         return;
-    platform::Canvas::sortForDrawing(canvases);
     batch_.begin(width, height);
     assets_ = &engine.assets();
     openLists_.clear();

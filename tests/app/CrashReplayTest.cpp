@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "game/GameController.h"
 #include "game/PrefKeys.h"
 #include "platform/core/Clock.h"
@@ -15,19 +13,15 @@
 #include "runner/Options.h"
 #include "runner/ReplayRecorder.h"
 #include "runner/RunRecorder.h"
+#include "support/TempFolder.h"
 #include "vehicles/Engine.h"
 
 namespace {
 
 class CrashReplayTest : public ::testing::Test {
 protected:
-    CrashReplayTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tapstop-crash-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : "/tmp";
-    }
-    ~CrashReplayTest() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
+    tapstop::test::TempFolder folder_{"tapstop-crash"};
+    const std::string dir_ = folder_.path();
 };
 
 bool marked(platform::Object& o) {

@@ -19,6 +19,7 @@
 #include "runner/ReplayRecorder.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ std::string slurp(const std::string& p) {
 
 class ReplayRunTest : public ::testing::Test {
 protected:
-    ReplayRunTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tapstop-replay-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : "/tmp";
-    }
-    ~ReplayRunTest() override { std::filesystem::remove_all(dir_); }
-
     RunResult tapstop(const std::string& args) const {
         const char* bin = std::getenv("TAPSTOP_BINARY_DIR");
         const std::string cmd = "'" + std::string(bin ? bin : ".") + "/tapstop' " + args + " >'" +
@@ -55,7 +49,8 @@ protected:
         return dir_ + "/data/replays/Level_01." + which + ".tapreplay";
     }
 
-    std::string dir_;
+    tapstop::test::TempFolder folder_{"tapstop-replay"};
+    const std::string dir_ = folder_.path();
 };
 
 TEST_F(ReplayRunTest, AReplayEndsWithTheSameTraceAndReportAsTheRun) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "runner/Options.h"
 #include "support/AllocationCounter.h"
 #include "support/QuietDevice.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -83,18 +83,13 @@ private:
 
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<const char*> {
 protected:
-    SteadyPlayAllocationTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tapstop-allocs-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : "/tmp";
-    }
-    ~SteadyPlayAllocationTest() override { std::filesystem::remove_all(dir_); }
     void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "under the address sanitizer Bullet and the routines take every block anew";
 #endif
     }
-    std::string dir_;
+    tapstop::test::TempFolder folder_{"tapstop-allocs"};
+    const std::string dir_ = folder_.path();
 };
 
 // Once the road has filled, the pools' vehicles have been out and the pace has stopped rising

@@ -53,13 +53,6 @@ public:
                 return o;
         return nullptr;
     }
-    // Calls fn(Object&) for every object in scene order, as findObject walks.
-    template <class Fn> void forEachObject(Fn&& fn) const {
-        findObject([&](Object& o) {
-            fn(o);
-            return false;
-        });
-    }
     std::size_t objectCount() const { return objects_.size(); }
 
     // Live components in scene order, rebuilt lazily after structural changes.

@@ -126,10 +126,16 @@ bool Canvas::interfaceAt(const Scene& scene, glm::vec2 screenPixel) {
     }) != nullptr;
 }
 
-void Canvas::sortForDrawing(std::vector<Canvas*>& canvases) {
-    for (std::size_t i = 1; i < canvases.size(); ++i)
-        for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
-            std::swap(canvases[j - 1], canvases[j]);
+void Canvas::liveCanvases(Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Component* c : scene.componentOrder())
+        if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isActiveAndEnabled())
+            out.push_back(canvas);
+    // An insertion sort, in place and stable, without the heap buffer of a standard stable
+    // sort; there are only a few canvases.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j - 1]->sortOrder > out[j]->sortOrder; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 void Canvas::collectAll(const std::vector<Canvas*>& canvases, std::vector<Targets>& all) {
@@ -231,14 +237,7 @@ void Canvas::onUpdate() {
     if (!anyChange || handledFrame_ == e.time().frameCount())
         return;
     std::vector<Canvas*>& canvases = canvases_;
-    canvases.clear();
-    scene().forEachObject([&](const Object& o) {
-        o.forEachComponent<Canvas>([&](Canvas& c) {
-            if (c.isActiveAndEnabled())
-                canvases.push_back(&c);
-        });
-    });
-    sortForDrawing(canvases);
+    liveCanvases(scene(), canvases);
     std::vector<Targets>& all = targets_;
     for (Canvas* c : canvases)
         c->handledFrame_ = e.time().frameCount();

@@ -53,9 +53,9 @@ public:
     // Whether a touch at this screen pixel lands on a widget of any live canvas of the scene, so
     // that what lies behind the interface should leave it alone.
     static bool interfaceAt(const Scene& scene, glm::vec2 screenPixel);
-    // Puts canvases in drawing order: by sort order, keeping their order among equals. In place,
-    // without the heap buffer a standard stable sort takes; there are only a few canvases.
-    static void sortForDrawing(std::vector<Canvas*>& canvases);
+    // The scene's live canvases into `out` (cleared first), in drawing order: by sort order, and
+    // in scene order among equals. Touch handling and the interface's drawing share it.
+    static void liveCanvases(Scene& scene, std::vector<Canvas*>& out);
 
     // Handles the frame's touches for every live canvas of the scene (the first canvas to run
     // this frame does it for all, so the topmost widget across canvases wins).
