@@ -9,6 +9,8 @@
 // engine's time over bare Bullet's (ratio_40, ratio_160, ratio_640), the engine's cost per
 // body-step at 640 over its cost at 40 (scale_640) and the engine's heap allocations per frame.
 // Which side of a size goes first alternates from frame to frame.
+// "PoseFloor" times the pose round trip the engine's transforms need, alone, at 40 vehicles: the
+// least the engine can add (ratio).
 // "Overlapping" times one second of play of 400 boxes that start inside each other (ratio).
 // "Traffic" fails when the two sides disagree on the score, "Overlapping" when the engine reports
 // no contact.
@@ -29,8 +31,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/OffsetProduct.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldCodec.h"
@@ -212,6 +216,20 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
 };
 
+// A bare vehicle's step: its heading held about the centre of mass, the push, the wrap. Returns
+// the centre's Z.
+float driveBare(btRigidBody& b) {
+    btTransform t = b.getWorldTransform();
+    t.setBasis(btMatrix3x3::getIdentity());
+    b.activate(true);
+    b.applyCentralForce(btVector3(0, 0, pushTowardsTarget(b.getLinearVelocity().z())));
+    if (t.getOrigin().z() > kLaneEnd)
+        t.getOrigin().setZ(t.getOrigin().z() - (kLaneEnd - kLaneStart));
+    b.setWorldTransform(t);
+    b.setInterpolationWorldTransform(t);
+    return t.getOrigin().z();
+}
+
 class EngineWorld {
 public:
     explicit EngineWorld(const json& objects) {
@@ -279,16 +297,7 @@ private:
     void bareStep() {
         auto& bodies = bare_.bodies();
         for (std::size_t i = 0; i < bodies.size(); ++i) {
-            btRigidBody& b = *bodies[i];
-            btTransform t = b.getWorldTransform();
-            t.setBasis(btMatrix3x3::getIdentity());
-            b.activate(true);
-            b.applyCentralForce(btVector3(0, 0, pushTowardsTarget(b.getLinearVelocity().z())));
-            if (t.getOrigin().z() > kLaneEnd)
-                t.getOrigin().setZ(t.getOrigin().z() - (kLaneEnd - kLaneStart));
-            b.setWorldTransform(t);
-            b.setInterpolationWorldTransform(t);
-            const bool inside = inGate(t.getOrigin().z());
+            const bool inside = inGate(driveBare(*bodies[i]));
             if (inside && !inside_[i])
                 bareScore_ += 100;
             inside_[i] = inside;
@@ -358,6 +367,123 @@ void TrafficBench(benchmark::State& state) {
         static_cast<double>(engineAllocations) / static_cast<double>(frames * 3);
 }
 BENCHMARK(TrafficBench)->Name("Traffic")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The least the engine layer can add to the traffic while its runs stay as they are: a body's
+// transform keeps a position and a quaternion, so each step its pose comes back from Bullet
+// through the centre-of-mass offset, the heading is held on the transform and the pose goes back
+// to Bullet, with the same operations the engine does. Here that round trip runs inline over 40
+// bare bodies, with no components, hooks, version checks or reports, against 40 bodies driven
+// as the bare side drives them: the ratio "Traffic" would read at 40 vehicles, warm, if nothing
+// were left of the engine but this. The held rotation is a quaternion here, so the boxes roll a
+// little differently from the bare ones: step_ratio is Bullet's step on this side over the bare
+// one, the rest of the ratio is the round trip itself.
+class RoundTripCars {
+public:
+    RoundTripCars() : world_(groundX(), groundWidth()) {
+        offsetInverse_ = offset_.inverse();
+        for (int lane = 0; lane < kLanes; ++lane)
+            for (int i = 0; i < kPerLane; ++i) {
+                world_.add(laneX(lane), startZ(lane, i), true);
+                poses_.push_back(
+                    {{laneX(lane), 0.0f, startZ(lane, i)}, {1, 0, 0, 0}, {1, 0, 0, 0}});
+            }
+    }
+    // Bullet's share of the frames played.
+    Clock::duration stepTime{};
+
+    void frame(bool roundTrip) {
+        accumulator_ += kFrame;
+        while (accumulator_ + 1e-9 >= kStep) {
+            accumulator_ -= kStep;
+            roundTrip ? roundTripStep() : bareStep();
+            stepTime += timed([&] { world_.step(); });
+            if (roundTrip)
+                writeBack();
+        }
+    }
+
+private:
+    static constexpr int kLanes = 8;
+    static float groundX() { return (laneX(0) + laneX(kLanes - 1)) * 0.5f; }
+    static float groundWidth() { return laneX(kLanes - 1) - laneX(0) + 20.0f; }
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+        // Kept per vehicle, as each vehicle's own, so no product with it is worked out ahead.
+        glm::quat heading;
+    };
+    // The vehicle's physics step (heading held about the centre of mass, the push, the wrap),
+    // then the pose sync.
+    void roundTripStep() {
+        const glm::vec3 centre = platform::toGlm(offset_.getOrigin());
+        auto& bodies = world_.bodies();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            btRigidBody& b = *bodies[i];
+            Pose& t = poses_[i];
+            const glm::quat turned = glm::normalize(t.heading);
+            t.position = t.position + t.rotation * centre - turned * centre;
+            t.rotation = glm::normalize(turned);
+            const glm::vec3 forward = t.rotation * glm::vec3(0, 0, 1);
+            const glm::vec3 velocity = platform::toGlm(b.getLinearVelocity());
+            b.applyCentralForce(
+                platform::toBt(forward * pushTowardsTarget(glm::dot(velocity, forward))));
+            b.activate();
+            if (t.position.z > kLaneEnd)
+                t.position.z -= kLaneEnd - kLaneStart;
+            const btTransform pose =
+                platform::timesOffset(platform::toBt(t.position, t.rotation), offset_, true);
+            b.setWorldTransform(pose);
+            b.setInterpolationWorldTransform(pose);
+            b.activate(true);
+        }
+    }
+    void writeBack() {
+        auto& bodies = world_.bodies();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            btRigidBody& b = *bodies[i];
+            b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
+            b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+            const btTransform pose =
+                platform::timesOffset(b.getWorldTransform(), offsetInverse_, true);
+            poses_[i].position = platform::toGlm(pose.getOrigin());
+            poses_[i].rotation = glm::normalize(platform::toGlm(pose.getRotation()));
+        }
+    }
+    void bareStep() {
+        for (auto& body : world_.bodies())
+            driveBare(*body);
+    }
+
+    BareWorld world_;
+    // The centre of mass in the object's frame, as the engine keeps it for these boxes.
+    const btTransform offset_{btMatrix3x3::getIdentity(), btVector3(0, kCentreHeight, 0)};
+    btTransform offsetInverse_;
+    std::vector<Pose> poses_;
+    double accumulator_ = 0.0;
+};
+
+void PoseFloor(benchmark::State& state) {
+    RoundTripCars roundTrip;
+    RoundTripCars bare;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        roundTrip.frame(true);
+        bare.frame(false);
+    }
+    Clock::duration roundTripTime{};
+    Clock::duration bareTime{};
+    long frames = 0;
+    for (auto _ : state) {
+        const bool roundTripFirst = frames++ % 2 == 0;
+        if (!roundTripFirst)
+            bareTime += timed([&] { bare.frame(false); });
+        roundTripTime += timed([&] { roundTrip.frame(true); });
+        if (roundTripFirst)
+            bareTime += timed([&] { bare.frame(false); });
+    }
+    state.counters["ratio"] = micros(roundTripTime) / micros(bareTime);
+    state.counters["step_ratio"] = micros(roundTrip.stepTime) / micros(bare.stepTime);
+}
+BENCHMARK(PoseFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // 400 free boxes dropped into a 20 x 20 grid 1.6 m apart, so each starts inside its neighbours.
 constexpr int kGrid = 20;
