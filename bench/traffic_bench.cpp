@@ -200,6 +200,8 @@ public:
         return *bodies_.back();
     }
     void step() { world_.stepSimulation(kStep, 0, kStep); }
+    // As the engine's static colliders: Bullet then leaves the ground's bounds alone.
+    void letGroundSleep() { ground_.forceActivationState(ISLAND_SLEEPING); }
     btDiscreteDynamicsWorld& world() { return world_; }
     std::vector<std::unique_ptr<btRigidBody>>& bodies() { return bodies_; }
 
@@ -372,15 +374,19 @@ BENCHMARK(TrafficBench)->Name("Traffic")->Unit(benchmark::kMillisecond)->MinTime
 // transform keeps a position and a quaternion, so each step its pose comes back from Bullet
 // through the centre-of-mass offset, the heading is held on the transform and the pose goes back
 // to Bullet, with the same operations the engine does. Here that round trip runs inline over 40
-// bare bodies, with no components, hooks, version checks or reports, against 40 bodies driven
-// as the bare side drives them: the ratio "Traffic" would read at 40 vehicles, warm, if nothing
-// were left of the engine but this. The held rotation is a quaternion here, so the boxes roll a
-// little differently from the bare ones: step_ratio is Bullet's step on this side over the bare
-// one, the rest of the ratio is the round trip itself.
+// bare bodies, with no components, hooks, version checks, trigger or reports, and the ground
+// asleep as the engine's static colliders are, against 40 bodies driven as the bare side drives
+// them: the ratio "Traffic" would read at 40 vehicles, warm, if nothing were left of the engine
+// but this. step_ratio is Bullet's step on this side over the bare one (the sleeping ground makes
+// it cheaper; the boxes, their rotation held as a quaternion, roll a little differently); the
+// rest of the ratio is the round trip itself.
 class RoundTripCars {
 public:
-    RoundTripCars() : world_(groundX(), groundWidth()) {
+    explicit RoundTripCars(bool roundTrip)
+        : world_(groundX(), groundWidth()), roundTrip_(roundTrip) {
         offsetInverse_ = offset_.inverse();
+        if (roundTrip_)
+            world_.letGroundSleep();
         for (int lane = 0; lane < kLanes; ++lane)
             for (int i = 0; i < kPerLane; ++i) {
                 world_.add(laneX(lane), startZ(lane, i), true);
@@ -391,13 +397,13 @@ public:
     // Bullet's share of the frames played.
     Clock::duration stepTime{};
 
-    void frame(bool roundTrip) {
+    void frame() {
         accumulator_ += kFrame;
         while (accumulator_ + 1e-9 >= kStep) {
             accumulator_ -= kStep;
-            roundTrip ? roundTripStep() : bareStep();
+            roundTrip_ ? roundTripStep() : bareStep();
             stepTime += timed([&] { world_.step(); });
-            if (roundTrip)
+            if (roundTrip_)
                 writeBack();
         }
     }
@@ -455,6 +461,7 @@ private:
     }
 
     BareWorld world_;
+    bool roundTrip_;
     // The centre of mass in the object's frame, as the engine keeps it for these boxes.
     const btTransform offset_{btMatrix3x3::getIdentity(), btVector3(0, kCentreHeight, 0)};
     btTransform offsetInverse_;
@@ -463,11 +470,11 @@ private:
 };
 
 void PoseFloor(benchmark::State& state) {
-    RoundTripCars roundTrip;
-    RoundTripCars bare;
+    RoundTripCars roundTrip(true);
+    RoundTripCars bare(false);
     for (int i = 0; i < kWarmUpFrames; ++i) {
-        roundTrip.frame(true);
-        bare.frame(false);
+        roundTrip.frame();
+        bare.frame();
     }
     Clock::duration roundTripTime{};
     Clock::duration bareTime{};
@@ -475,10 +482,10 @@ void PoseFloor(benchmark::State& state) {
     for (auto _ : state) {
         const bool roundTripFirst = frames++ % 2 == 0;
         if (!roundTripFirst)
-            bareTime += timed([&] { bare.frame(false); });
-        roundTripTime += timed([&] { roundTrip.frame(true); });
+            bareTime += timed([&] { bare.frame(); });
+        roundTripTime += timed([&] { roundTrip.frame(); });
         if (roundTripFirst)
-            bareTime += timed([&] { bare.frame(false); });
+            bareTime += timed([&] { bare.frame(); });
     }
     state.counters["ratio"] = micros(roundTripTime) / micros(bareTime);
     state.counters["step_ratio"] = micros(roundTrip.stepTime) / micros(bare.stepTime);
