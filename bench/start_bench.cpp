@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "support/TempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -28,27 +30,6 @@ namespace fs = std::filesystem;
 fs::path gameExecutable() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "tapstop";
 }
-
-// A data folder of its own for one fresh start and the start after it.
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tapstop-start-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~DataFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Runs the game for a moment and reads its report's figure; nothing when the run failed or gave
 // none. Its standard error (the sound library's complaints on a machine without a sound card)
@@ -114,8 +95,9 @@ void Start(benchmark::State& state) {
     const Case cases[] = {{"MainMenu", "menu"}, {"Level_01", "Level_01"}};
     for (auto _ : state) {
         for (const Case& c : cases) {
-            const DataFolder folder;
-            if (folder.path().empty()) {
+            // Its own data folder for one fresh start and the start after it.
+            const tapstop::test::TempFolder folder("tapstop-start");
+            if (!folder.made()) {
                 state.SkipWithError("no temporary folder for the game's data");
                 return;
             }

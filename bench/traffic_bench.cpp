@@ -74,6 +74,13 @@ constexpr int kSettleFrames = 30;
 float laneX(int lane) {
     return -14.0f + 4.0f * static_cast<float>(lane);
 }
+// The ground under lanes side by side, 10 m beyond the outer ones.
+float groundX(int lanes) {
+    return (laneX(0) + laneX(lanes - 1)) * 0.5f;
+}
+float groundWidth(int lanes) {
+    return laneX(lanes - 1) - laneX(0) + 20.0f;
+}
 // Vehicles 40 m apart, each lane shifted a little so they do not all pass the gate together.
 float startZ(int lane, int i) {
     return kLaneStart + 5.0f + 40.0f * static_cast<float>(i) + 4.5f * static_cast<float>(lane % 8);
@@ -279,8 +286,6 @@ public:
     Clock::duration bareTime{};
 
 private:
-    static float groundX(int lanes) { return (laneX(0) + laneX(lanes - 1)) * 0.5f; }
-    static float groundWidth(int lanes) { return laneX(lanes - 1) - laneX(0) + 20.0f; }
     static json scene(int lanes) {
         json objects = json::array({ground(groundX(lanes), groundWidth(lanes))});
         objects.push_back(box("Gate", groundX(lanes), 1.5f, kScoreZ,
@@ -383,7 +388,7 @@ BENCHMARK(TrafficBench)->Name("Traffic")->Unit(benchmark::kMillisecond)->MinTime
 class RoundTripCars {
 public:
     explicit RoundTripCars(bool roundTrip)
-        : world_(groundX(), groundWidth()), roundTrip_(roundTrip) {
+        : world_(groundX(kLanes), groundWidth(kLanes)), roundTrip_(roundTrip) {
         offsetInverse_ = offset_.inverse();
         if (roundTrip_)
             world_.letGroundSleep();
@@ -410,8 +415,6 @@ public:
 
 private:
     static constexpr int kLanes = 8;
-    static float groundX() { return (laneX(0) + laneX(kLanes - 1)) * 0.5f; }
-    static float groundWidth() { return laneX(kLanes - 1) - laneX(0) + 20.0f; }
     struct Pose {
         glm::vec3 position;
         glm::quat rotation;

@@ -11,23 +11,25 @@ namespace tapstop::test {
 // When none can be made, the temporary folder itself stands in (and is left alone).
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    explicit TempFolder(const std::string& prefix) : base_(std::filesystem::temp_directory_path()) {
+        std::string pattern = (std::filesystem::path(base_) / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()))
             path_ = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;
-        if (!path_.empty())
+        if (made())
             std::filesystem::remove_all(path_, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    std::string path() const { return path_.empty() ? "/tmp" : path_; }
+    std::string path() const { return made() ? path_ : base_; }
+    // Whether a folder of its own was made.
+    bool made() const { return !path_.empty(); }
 
 private:
+    std::string base_;
     std::string path_;
 };
 
