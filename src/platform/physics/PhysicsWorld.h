@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/PhysicsMaterials.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/render/Ray.h"
@@ -28,10 +28,12 @@ class btHashedOverlappingPairCache;
 
 namespace platform {
 
+class BroadphaseFilter;
 class Collider;
 class ContactReporter;
 class Engine;
 class Object;
+class ReservedSolver;
 class RigidBody;
 
 // The scene's physics on Bullet. The engine calls step() once per fixed step of 0.02 s, after
@@ -39,6 +41,9 @@ class RigidBody;
 // results do not depend on the frame rate and a run replays bit for bit), poses go back to the
 // objects' transforms, then contact and trigger reports go out in a stable order. Components
 // join and leave as they are enabled and disabled; the work is done at the next step or query.
+// Its work is spread by concern: PhysicsBodies.cpp makes and shapes the actors, PoseSync.cpp
+// carries poses to Bullet and back, PhysicsQueries.cpp answers rays and overlaps; the shared
+// materials and the broadphase filter are classes of their own.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -97,8 +102,6 @@ public:
     void colliderChanged(Collider& collider);
 
 private:
-    class PairFilter;
-    class Solver;
     void flush();
     // Brings the Bullet objects to their transforms; forQuery also updates their bounds.
     void syncPoses(bool forQuery);
@@ -161,9 +164,9 @@ private:
     // The broadphase's table of overlapping pairs, which the broadphase does not own.
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<Solver> solver_;
+    std::unique_ptr<ReservedSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<BroadphaseFilter> filter_;
     std::unique_ptr<ContactReporter> reporter_;
 
     ShapeCache shapes_;
@@ -180,13 +183,7 @@ private:
     std::vector<RigidBody*> foundBodies_;
     std::vector<PhysicsActor*> rayCandidates_;
     std::vector<RaycastHit> rayFound_;
-    // A shared material, with the values its Bullet objects last took.
-    struct SharedMaterial {
-        std::unique_ptr<PhysicsMaterial> values;
-        float takenFriction = 0.0f;
-        float takenBounciness = 0.0f;
-    };
-    std::map<std::string, SharedMaterial> materials_;
+    MaterialTable materials_;
     std::uint64_t lastSerial_ = 0;
 };
 
