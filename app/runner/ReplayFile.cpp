@@ -59,7 +59,7 @@ public:
     }
     std::size_t pos() const { return pos_; }
     [[noreturn]] void fail(const std::string& problem) const {
-        throw platform::Error("Replay " + path_ + ": " + problem);
+        throw platform::Error((path_.empty() ? "Replay" : "Replay " + path_) + ": " + problem);
     }
 
 private:
@@ -149,8 +149,14 @@ ReplayFile ReplayFile::load(const std::string& path) {
                                    std::istreambuf_iterator<char>());
     if (!f.eof() && f.fail())
         throw platform::Error("Replay " + path + " cannot be read");
+    return parse(data, path);
+}
 
-    Cursor at(data, path);
+ReplayFile ReplayFile::parse(const std::vector<std::uint8_t>& data, const std::string& name) {
+    if (data.size() > kMaxFileBytes)
+        throw platform::Error((name.empty() ? "Replay" : "Replay " + name) +
+                              ": too large to be a replay");
+    Cursor at(data, name);
     if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
         at.fail("not a replay file");
     at.take(sizeof kMagic);

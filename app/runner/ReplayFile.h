@@ -37,6 +37,8 @@ struct ReplayFile {
     // Raises platform::Error naming `path` and the problem for a missing, damaged, truncated or
     // foreign file, or one of another game version.
     static ReplayFile load(const std::string& path);
+    // The same checks on a file's bytes; `name` (may be empty) stands for the file in messages.
+    static ReplayFile parse(const std::vector<std::uint8_t>& data, const std::string& name);
 };
 
 } // namespace tapstop
