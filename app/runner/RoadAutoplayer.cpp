@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "game/GameController.h"
 #include "hazards/Chicken.h"
 #include "hazards/Railroad.h"
 #include "levels/LevelController.h"
@@ -119,9 +120,14 @@ public:
             lastScene_ = &scene;
             findHazards(scene);
             readLanes(scene);
+            platform::Object* controller = scene.find("GameController");
+            game_ = controller ? controller->getComponent<GameController>() : nullptr;
         }
         lastSinceLoad_ = sinceLoad;
         ++frame_;
+        // Once the run is over nothing a player taps changes it, so nothing is looked at.
+        if (game_ && game_->getGameOverFlag())
+            return taps;
         const double now = engine.time().realtimeSinceStartup();
         // A help dialog freezes the run: read it, then press its close button as a player would.
         if (auto p = helpCloseButton(scene, now)) {
@@ -325,6 +331,7 @@ private:
     std::vector<platform::Object*> vehicles_;
     std::vector<const Chicken*> chickens_;
     std::vector<const Railroad*> railroads_;
+    const GameController* game_ = nullptr;
     TrafficPlan plan_;
     platform::Scene* lastScene_ = nullptr;
     double lastSinceLoad_ = 0.0;
