@@ -70,7 +70,9 @@ Engine::Engine(EngineSettings settings)
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>(*this);
     sound_ = std::make_unique<SoundManager>(std::move(settings.soundBackend));
-    prefs_ = std::make_unique<Preferences>(prefsPath);
+    prefs_ = std::make_unique<Preferences>(prefsPath, tempDir_.empty()
+                                                          ? Preferences::Durability::Full
+                                                          : Preferences::Durability::Throwaway);
     tweens_ = std::make_unique<TweenManager>();
     assets_ = std::make_unique<AssetLibrary>(settings.assetRoots.empty() ? defaultAssetRoots()
                                                                          : settings.assetRoots);

@@ -98,7 +98,11 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 
 } // namespace
 
-Preferences::Preferences(std::string filePath) : filePath_(std::move(filePath)) {
+Preferences::Preferences(std::string filePath)
+    : Preferences(std::move(filePath), Durability::Full) {}
+
+Preferences::Preferences(std::string filePath, Durability durability)
+    : filePath_(std::move(filePath)), durability_(durability) {
     if (filePath_.empty())
         throw Error("Preferences: no file path given");
     std::error_code ec;
@@ -164,7 +168,12 @@ bool Preferences::tryOpenExisting(std::string& problem) {
 
     try {
         // Reading the schema is what finds a damaged file, so even this pragma can report one.
-        firstColumn(db_, "PRAGMA synchronous = FULL", filePath_);
+        firstColumn(db_,
+                    durability_ == Durability::Full ? "PRAGMA synchronous = FULL"
+                                                    : "PRAGMA synchronous = OFF",
+                    filePath_);
+        if (durability_ == Durability::Throwaway)
+            firstColumn(db_, "PRAGMA journal_mode = MEMORY", filePath_);
         const auto check = firstColumn(db_, "PRAGMA quick_check", filePath_);
         if (check.size() != 1 || check.front() != "ok")
             throw Damaged{"integrity check failed: " + (check.empty() ? "" : check.front())};

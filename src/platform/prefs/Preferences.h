@@ -27,6 +27,10 @@ public:
     // platform::Error when no store can be opened at the path at all (a folder is in the way, no
     // permission, locked by another process).
     explicit Preferences(std::string filePath);
+    // A store thrown away with its folder (a replay's, a test's): the same values, but a write
+    // waits for no disk, since nothing of it must survive a crash.
+    enum class Durability { Full, Throwaway };
+    Preferences(std::string filePath, Durability durability);
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -94,6 +98,7 @@ private:
 
     std::string filePath_;
     std::string absolutePath_;
+    Durability durability_ = Durability::Full;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -64,12 +64,16 @@ protected:
     std::string path_;
 };
 
-TEST_F(PreferencesTest, ValuesKeepTheirTypeAcrossReopen) {
+// A throwaway store (one that waits for no disk) holds and leaves the same values as a durable one.
+class PreferencesDurabilityTest : public PreferencesTest,
+                                  public ::testing::WithParamInterface<Preferences::Durability> {};
+
+TEST_P(PreferencesDurabilityTest, ValuesKeepTheirTypeAcrossReopen) {
     const std::string nested = (dir_ / "a" / "b" / "prefs.db").string();
     const std::string awkward =
         std::string("it's \"quoted\"; DROP TABLE preferences; -- \xC3\xA9") + '\0' + "tail";
     {
-        Preferences prefs(nested);
+        Preferences prefs(nested, GetParam());
         prefs.setInt("min", INT_MIN);
         prefs.setInt("max", INT_MAX);
         prefs.setFloat("volume", 0.2f);
@@ -100,6 +104,10 @@ TEST_F(PreferencesTest, ValuesKeepTheirTypeAcrossReopen) {
     EXPECT_EQ(prefs.getInt("empty", -9), -9);
     EXPECT_EQ(prefs.getFloat("awkward", -9.0f), -9.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Durabilities, PreferencesDurabilityTest,
+                         ::testing::Values(Preferences::Durability::Full,
+                                           Preferences::Durability::Throwaway));
 
 // A store edited by hand: a real beyond a float's range reads as the fallback.
 TEST_F(PreferencesTest, StoredRealsBeyondAFloatReadAsTheFallback) {
