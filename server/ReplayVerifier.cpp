@@ -148,6 +148,8 @@ Verdict judge(const QueuedRun& run, const ChildResult& child, const VerifierLimi
         return {false, "the replay could not be played: " + out.value("error", std::string())};
     const std::string scene = out.value("scene", std::string());
     const std::int64_t score = out.value("score", std::int64_t{-1});
+    if (scene.empty())
+        return {false, "the replay never reaches the run of " + run.level + " it names"};
     if (scene != run.level)
         return {false, "the replay's run is of " + scene + ", not of " + run.level};
     if (out.value("debugTuned", true))

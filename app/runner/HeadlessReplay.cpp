@@ -78,7 +78,10 @@ ReplayOutcome playReplayHeadless(const ReplayFile& file) {
         engine->frame();
         ++outcome.frames;
     }
-    if (!runLeft) {
+    if (!inRun) {
+        // The session never reached the run the file names: there is no run to sum up.
+        outcome.scene.clear();
+    } else if (!runLeft) {
         takeSummary(outcome, *recorder);
         // The run's own state wins over what the events said, as in the runner's report.
         if (platform::Object* o = engine->scene().find("GameController"))

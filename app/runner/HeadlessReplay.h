@@ -9,7 +9,8 @@ namespace tapstop {
 
 // What the run a replay file keeps came to when played again.
 struct ReplayOutcome {
-    // The run's scene (the file's run scene) and what it ended with.
+    // The run's scene (the file's run scene; empty when the session never reached it) and what
+    // it ended with.
     std::string scene;
     int score = 0;
     bool gameOver = false;
