@@ -120,7 +120,7 @@ void PostgresStore::giveBack(std::unique_ptr<pqxx::connection> c) {
 void PostgresStore::migrate() {
     withConnection(*this, [](pqxx::connection& c) {
         pqxx::work w(c);
-        w.exec_params0("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
+        w.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
         w.exec0(queries::kMigrationsTable);
         std::set<int> applied;
         for (const auto& row : w.exec(queries::kAppliedVersions))

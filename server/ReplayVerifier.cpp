@@ -54,7 +54,7 @@ struct ChildResult {
 
 // Forks and execs; between the two only async-signal-safe calls, as the server has threads.
 ChildResult runChild(const std::string& executable, const std::vector<std::string>& args,
-                     const VerifierLimits& limits) {
+                     const std::string& scratch, const VerifierLimits& limits) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         throw StoreError("no pipe for a verification");
@@ -62,6 +62,16 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child's own temporary files (the engine's store) go in the scratch folder too, so
+    // they go with it even when the child is killed.
+    std::vector<std::string> environment = {"TMPDIR=" + scratch};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("TMPDIR=", 0) != 0)
+            environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds),
                      static_cast<rlim_t>(limits.cpuSeconds) + 1};
     const rlimit memory{static_cast<rlim_t>(limits.memoryMiB) << 20,
@@ -90,7 +100,7 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
         const int devNull = open("/dev/null", O_RDWR);
         if (devNull >= 0)
             dup2(devNull, STDIN_FILENO);
-        execv(executable.c_str(), argv.data());
+        execve(executable.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -175,7 +185,7 @@ Verdict ReplayVerifier::verify(const QueuedRun& run) const {
             throw StoreError("a replay cannot be written to " + file);
     }
     const ChildResult child =
-        runChild(executable_, {executable_, "--verify-replay", file}, limits_);
+        runChild(executable_, {executable_, "--verify-replay", file}, scratch.path(), limits_);
     return judge(run, child, limits_);
 }
 

@@ -26,7 +26,7 @@ inline std::string readFile(const std::string& path) {
 }
 
 // A tapstop-server started for a test: its log goes to `logFile`; a serving one reports its port
-// (it is started on port 0, so the kernel picks a free loopback port). Killed when dropped.
+// (it is started on port 0, so the kernel picks a free loopback port). Stopped when dropped.
 class ServerProcess {
 public:
     ServerProcess(const std::vector<std::string>& args, const std::string& logFile,
@@ -58,10 +58,11 @@ public:
         if (serving && pid_ > 0)
             port_ = readPort();
     }
+    // Stopped as an operator would, so a verification in progress finishes and cleans up.
     ~ServerProcess() {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            kill(pid_, SIGTERM);
+            wait(std::chrono::seconds(30));
         }
         if (out_ >= 0)
             close(out_);
