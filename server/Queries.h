@@ -41,12 +41,14 @@ inline constexpr char kQueuedCount[] =
 inline constexpr char kRecordVerdict[] =
     "UPDATE runs SET state = $1, reason = $2, verified_ms = $3 WHERE seq = $4 AND "
     "(state = 'queued' OR state = 'verifying')";
-// The accepted run becomes the player's entry when it beats the one there.
+// The accepted run becomes the player's entry when it beats the one there, or ties it and came
+// first: runs are verified in any order, the board does not depend on it.
 inline constexpr char kUpsertBest[] =
     "INSERT INTO bests (level, player_id, score, run_id, seq) SELECT level, player_id, "
     "claimed_score, id, seq FROM runs WHERE seq = $1 ON CONFLICT (level, player_id) DO UPDATE "
     "SET score = excluded.score, run_id = excluded.run_id, seq = excluded.seq "
-    "WHERE excluded.score > bests.score";
+    "WHERE excluded.score > bests.score OR (excluded.score = bests.score AND "
+    "excluded.seq < bests.seq)";
 // SQLite has no row locks that outlive a statement: a claimed run is marked while it is verified.
 inline constexpr char kSqliteClaim[] =
     "UPDATE runs SET state = 'verifying' WHERE seq = (SELECT seq FROM runs WHERE state = "
