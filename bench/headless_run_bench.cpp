@@ -3,9 +3,9 @@
 // a temporary folder of its own, removed after it.
 // Run: build/headless_run_bench (from the repository root or with TAPSTOP_BINARY_DIR set).
 //   Autoplay/Level_0N  60 s of autoplay; fails unless the run lasts the whole minute
-//   Replay/Level_0N    a recorded five-minute run of the level played again (no window, no audio
-//                      device, no autoplayer, a temporary store); fails unless the replay's report
-//                      is the recorded run's
+//   Replay/Level_0N    a recorded five-minute run of the level played again as the score server
+//                      plays it; fails unless it comes to the recorded run's score, state and
+//                      frames
 #include <chrono>
 #include <ctime>
 #include <iostream>
@@ -26,9 +26,11 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 #include "runner/GameSetup.h"
+#include "runner/HeadlessReplay.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/Main.h"
 #include "runner/Options.h"
+#include "runner/ReplayFile.h"
 #include "runner/RunRecorder.h"
 #include "runner/TouchFeeder.h"
 #include "support/AllocationCounter.h"
@@ -123,10 +125,10 @@ nlohmann::json runTapstop(std::vector<std::string> args) {
     return report.is_object() ? report : nlohmann::json::object();
 }
 
-// A recorded five-minute autoplayed run of the level, played as the server plays one: the runner
-// reads the file, builds the engine on a temporary store, replays every frame and reports.
-// Timed from the file's reading to the report; play_s_per_s counts the process's processor time
-// (one core: the replay runs on the main thread), play_s_per_wall_s the time on the clock.
+// A recorded five-minute autoplayed run of the level, played as the score server plays one
+// (playReplayHeadless: a temporary store, no window, sound, trace or autoplayer). Timed from
+// reading the file to the outcome; play_s_per_s counts the process's processor time (one core:
+// the replay runs on the main thread), play_s_per_wall_s the time on the clock.
 void Replay(benchmark::State& state, const std::string& level) {
     const platform::LogCapture quiet;
     const tapstop::test::TempFolder folder("tapstop-bench-replay");
@@ -144,16 +146,21 @@ void Replay(benchmark::State& state, const std::string& level) {
     for (auto _ : state) {
         const double cpu0 = processSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        const nlohmann::json replayed = runTapstop({"--replay", file, "--headless", "--report"});
+        const tapstop::ReplayOutcome outcome =
+            tapstop::playReplayHeadless(tapstop::ReplayFile::load(file));
         processTime += processSeconds() - cpu0;
         wallTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        if (replayed != recorded) {
-            state.SkipWithError((level + ": the replay's report differs from the run's: " +
-                                 replayed.dump() + " against " + recorded.dump())
-                                    .c_str());
+        if (outcome.scene != level || outcome.score != recorded["score"].get<int>() ||
+            outcome.gameOver != recorded["gameOver"].get<bool>() ||
+            outcome.gameTime != recorded["gameTime"].get<double>() ||
+            outcome.frames != recorded["frames"].get<std::int64_t>()) {
+            state.SkipWithError(
+                (level + ": the replay came to score " + std::to_string(outcome.score) + " in " +
+                 std::to_string(outcome.frames) + " frames, the run to " + recorded.dump())
+                    .c_str());
             return;
         }
-        played += replayed["seconds"].get<double>();
+        played += static_cast<double>(outcome.frames) * kFrame;
     }
     state.counters["play_s_per_s"] = played / processTime;
     state.counters["play_s_per_wall_s"] = played / wallTime;
