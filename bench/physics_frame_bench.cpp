@@ -2,8 +2,10 @@
 // a speed limit, looping back to the start of their lane, the vehicles of two lanes bumper to
 // bumper. "EngineLayer" runs them as scene objects with RigidBody, BoxCollider and a driving
 // behaviour through Engine::frame(); "BareBullet" steps a Bullet world holding the same bodies
-// with the same settings and the same driving. "Both" interleaves the two and reports the ratio
-// of their frame times (counter "ratio") and the heap allocations per frame in steady state.
+// with the same settings and the same driving, its ground asleep as the engine's static colliders
+// are. "Both" interleaves the two, alternating which goes first, and reports the ratio of their
+// frame times (counter "ratio") and the heap allocations per frame in steady state; it fails,
+// with an error in place of its figures, when the sides' vehicles drove different distances.
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -68,17 +70,28 @@ public:
     static void describe(platform::FieldTable<LaneDriver>& t) {
         t.field("power", &LaneDriver::power);
     }
-    void onCreate() override { body_ = object().getComponent<platform::RigidBody>(); }
+    void onCreate() override {
+        body_ = object().getComponent<platform::RigidBody>();
+        startZ_ = transform().position().z;
+    }
     void onPhysicsStep() override {
         if (glm::length(body_->velocity()) <= kMaxSpeed)
             body_->addForce(transform().forward() * power);
         const glm::vec3 p = transform().position();
-        if (p.z > kLaneEnd)
+        if (p.z > kLaneEnd) {
             transform().setPosition({p.x, p.y, p.z - kLaneLength});
+            ++laps_;
+        }
+    }
+    // Metres driven along the lane since the start.
+    float driven() const {
+        return static_cast<float>(laps_) * kLaneLength + transform().position().z - startZ_;
     }
 
 private:
     platform::RigidBody* body_ = nullptr;
+    float startZ_ = 0.0f;
+    int laps_ = 0;
 };
 
 json engineScene() {
@@ -113,6 +126,13 @@ public:
             engine_.scenes().loader().loadJson("Bench", engineScene(), "<bench>"));
     }
     void frame() { engine_.runFrames(1, kFrame); }
+    double driven() {
+        double metres = 0;
+        for (platform::Object* o : engine_.scene().allObjects())
+            if (auto* driver = o->getComponent<LaneDriver>())
+                metres += driver->driven();
+        return metres;
+    }
 
 private:
     platform::Engine engine_;
@@ -133,6 +153,7 @@ public:
             btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         ground_->setFriction(1.0f);
         world_.addRigidBody(ground_.get());
+        ground_->forceActivationState(ISLAND_SLEEPING);
         btVector3 inertia;
         carShape_.calculateLocalInertia(kMass, inertia);
         for (const Placement& p : placements()) {
@@ -150,6 +171,8 @@ public:
             world_.addRigidBody(body.get());
             bodies_.push_back(std::move(body));
             power_.push_back(p.power);
+            startZ_.push_back(p.z);
+            laps_.push_back(0);
         }
     }
     ~BareWorld() {
@@ -174,6 +197,7 @@ public:
                     b.setWorldTransform(t);
                     b.setInterpolationWorldTransform(t);
                     b.activate(true);
+                    ++laps_[i];
                 }
             }
             world_.stepSimulation(platform::Time::kFixedStep, 0, platform::Time::kFixedStep);
@@ -195,7 +219,18 @@ private:
     std::unique_ptr<btRigidBody> ground_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<float> power_;
+    std::vector<float> startZ_;
+    std::vector<int> laps_;
     double accumulator_ = 0.0;
+
+public:
+    double driven() const {
+        double metres = 0;
+        for (std::size_t i = 0; i < bodies_.size(); ++i)
+            metres += static_cast<double>(laps_[i]) * kLaneLength +
+                      bodies_[i]->getWorldTransform().getOrigin().z() - startZ_[i];
+        return metres;
+    }
 };
 
 // Three seconds of play first, so that contacts and caches are in their steady state.
@@ -230,16 +265,34 @@ void Both(benchmark::State& state) {
     long engineAllocations = 0;
     long frames = 0;
     for (auto _ : state) {
+        // The side timed second finds Bullet's code and the processor's predictions warm.
+        const bool engineFirst = frames % 2 == 0;
+        if (!engineFirst) {
+            const auto t0 = Clock::now();
+            bare.frame();
+            bareTime += Clock::now() - t0;
+        }
         const long before = bench::allocationCount();
         const auto t0 = Clock::now();
         engine.frame();
-        const auto t1 = Clock::now();
+        engineTime += Clock::now() - t0;
         engineAllocations += bench::allocationCount() - before;
-        bare.frame();
-        const auto t2 = Clock::now();
-        engineTime += t1 - t0;
-        bareTime += t2 - t1;
+        if (engineFirst) {
+            const auto t1 = Clock::now();
+            bare.frame();
+            bareTime += Clock::now() - t1;
+        }
         ++frames;
+    }
+    // The sides' poses differ in the last bits, not in how far the traffic got.
+    const double engineDriven = engine.driven();
+    const double bareDriven = bare.driven();
+    if (!(engineDriven > 0.0) || std::abs(engineDriven - bareDriven) > 0.01 * bareDriven) {
+        state.SkipWithError(("the sides disagree: the engine's vehicles drove " +
+                             std::to_string(engineDriven) + " m, the bare ones " +
+                             std::to_string(bareDriven) + " m")
+                                .c_str());
+        return;
     }
     const double e = std::chrono::duration<double, std::micro>(engineTime).count();
     const double b = std::chrono::duration<double, std::micro>(bareTime).count();

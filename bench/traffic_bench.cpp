@@ -5,6 +5,10 @@
 // passing z = 40 through a trigger scores 100, past z = 100 it goes back to z = -100. Frames are
 // 1/30 s of play, physics runs at 50 Hz.
 //
+// Both sides hold the same world: the ground asleep (as the engine's static colliders are) and the
+// scoring gate a Bullet trigger (kinematic, no contact response) that scores a vehicle when its
+// box starts to touch it.
+//
 // "Traffic" steps the six worlds frame by frame, interleaved, and reports for each size the
 // engine's time over bare Bullet's (ratio_40, ratio_160, ratio_640), the engine's cost per
 // body-step at 640 over its cost at 40 (scale_640) and the engine's heap allocations per frame.
@@ -12,8 +16,9 @@
 // "PoseFloor" times the pose round trip the engine's transforms need, alone, at 40 vehicles: the
 // least the engine can add (ratio).
 // "Overlapping" times one second of play of 400 boxes that start inside each other (ratio).
-// "Traffic" fails when the two sides disagree on the score, "Overlapping" when the engine reports
-// no contact.
+// Each fails, with an error in place of its figures, when its two sides disagree: "Traffic" and
+// "PoseFloor" on the score, "Overlapping" on the pairs of boxes that came to touch.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -186,6 +191,8 @@ public:
     ~BareWorld() {
         for (auto& b : bodies_)
             world_.removeRigidBody(b.get());
+        if (hasGate_)
+            world_.removeCollisionObject(&gate_);
         world_.removeCollisionObject(&ground_);
     }
     btRigidBody& add(float x, float z, bool drives) {
@@ -202,6 +209,7 @@ public:
         body->setSleepingThresholds(0.1f, 0.1f);
         body->setFlags(0);
         body->setFriction(0.6f);
+        body->setUserIndex(static_cast<int>(bodies_.size()));
         world_.addRigidBody(body.get());
         bodies_.push_back(std::move(body));
         return *bodies_.back();
@@ -209,6 +217,37 @@ public:
     void step() { world_.stepSimulation(kStep, 0, kStep); }
     // As the engine's static colliders: Bullet then leaves the ground's bounds alone.
     void letGroundSleep() { ground_.forceActivationState(ISLAND_SLEEPING); }
+    // The scoring gate as the engine makes a trigger: kinematic, awake, no contact response.
+    void addGate(float centreX, float width) {
+        gateShape_ = std::make_unique<btBoxShape>(btVector3(width * 0.5f, 1.5f, kGateHalfDepth));
+        // The margin the engine gives a box collider this size.
+        gateShape_->setMargin(0.04f);
+        gate_.setCollisionShape(gateShape_.get());
+        gate_.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(centreX, 1.5f, kScoreZ)));
+        gate_.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        gate_.forceActivationState(DISABLE_DEACTIVATION);
+        world_.addCollisionObject(&gate_);
+        hasGate_ = true;
+    }
+    // Marks the bodies (by their index in bodies()) that touch the gate after the last step, as
+    // the engine's trigger reports read Bullet's manifolds.
+    void touchingGate(std::vector<bool>& out) {
+        out.assign(bodies_.size(), false);
+        btDispatcher& d = *world_.getDispatcher();
+        for (int i = 0; i < d.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == &gate_   ? m->getBody1()
+                                             : m->getBody1() == &gate_ ? m->getBody0()
+                                                                       : nullptr;
+            if (!other || other->getUserIndex() < 0)
+                continue;
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (m->getContactPoint(k).getDistance() <= 0.0f)
+                    out[static_cast<std::size_t>(other->getUserIndex())] = true;
+        }
+    }
     btDiscreteDynamicsWorld& world() { return world_; }
     std::vector<std::unique_ptr<btRigidBody>>& bodies() { return bodies_; }
 
@@ -222,6 +261,9 @@ private:
     btBoxShape carShape_;
     btVector3 inertia_{0, 0, 0};
     btCollisionObject ground_;
+    std::unique_ptr<btBoxShape> gateShape_;
+    btCollisionObject gate_;
+    bool hasGate_ = false;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
 };
 
@@ -263,6 +305,8 @@ public:
     explicit Traffic(int vehicles)
         : lanes_(vehicles / kPerLane), engine_(scene(lanes_)),
           bare_(groundX(lanes_), groundWidth(lanes_)) {
+        bare_.letGroundSleep();
+        bare_.addGate(groundX(lanes_), groundWidth(lanes_));
         for (int lane = 0; lane < lanes_; ++lane)
             for (int i = 0; i < kPerLane; ++i) {
                 bare_.add(laneX(lane), startZ(lane, i), true);
@@ -300,16 +344,17 @@ private:
         return objects;
     }
     // What the engine's side does, by hand: hold the heading about the centre of mass, push,
-    // wrap around, and count a vehicle when its box starts to overlap the gate.
+    // wrap around, and count a vehicle when its box starts to touch the gate.
     void bareStep() {
-        auto& bodies = bare_.bodies();
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            const bool inside = inGate(driveBare(*bodies[i]));
-            if (inside && !inside_[i])
-                bareScore_ += 100;
-            inside_[i] = inside;
-        }
+        for (auto& body : bare_.bodies())
+            driveBare(*body);
         bare_.step();
+        bare_.touchingGate(touching_);
+        for (std::size_t i = 0; i < touching_.size(); ++i) {
+            if (touching_[i] && !inside_[i])
+                bareScore_ += 100;
+            inside_[i] = touching_[i];
+        }
     }
 
     int lanes_;
@@ -317,6 +362,7 @@ private:
     BareWorld bare_;
     ScoreGate* gate_ = nullptr;
     std::vector<bool> inside_;
+    std::vector<bool> touching_;
     long bareScore_ = 0;
     double accumulator_ = 0.0;
 };
@@ -355,7 +401,7 @@ void TrafficBench(benchmark::State& state) {
             t->engineFrame();
             t->bareFrame();
         }
-        if (t->engineScore() != t->bareScore()) {
+        if (t->engineScore() != t->bareScore() || t->engineScore() == 0) {
             state.SkipWithError(("scores differ at " + std::to_string(t->vehicles()) +
                                  " vehicles: engine " + std::to_string(t->engineScore()) +
                                  ", bare " + std::to_string(t->bareScore()))
@@ -379,19 +425,18 @@ BENCHMARK(TrafficBench)->Name("Traffic")->Unit(benchmark::kMillisecond)->MinTime
 // transform keeps a position and a quaternion, so each step its pose comes back from Bullet
 // through the centre-of-mass offset, the heading is held on the transform and the pose goes back
 // to Bullet, with the same operations the engine does. Here that round trip runs inline over 40
-// bare bodies, with no components, hooks, version checks, trigger or reports, and the ground
-// asleep as the engine's static colliders are, against 40 bodies driven as the bare side drives
-// them: the ratio "Traffic" would read at 40 vehicles, warm, if nothing were left of the engine
-// but this. step_ratio is Bullet's step on this side over the bare one (the sleeping ground makes
-// it cheaper; the boxes, their rotation held as a quaternion, roll a little differently); the
-// rest of the ratio is the round trip itself.
+// bare bodies, with no components, hooks, version checks, trigger or reports, against 40 bodies
+// driven as the bare side drives them, the ground asleep on both sides as the engine's static
+// colliders are and the gate a position check on both: the ratio "Traffic" would read at 40
+// vehicles, warm, if nothing were left of the engine but this. step_ratio is Bullet's step on
+// this side over the bare one (the boxes, their rotation held as a quaternion, roll a little
+// differently); the rest of the ratio is the round trip itself.
 class RoundTripCars {
 public:
     explicit RoundTripCars(bool roundTrip)
         : world_(groundX(kLanes), groundWidth(kLanes)), roundTrip_(roundTrip) {
         offsetInverse_ = offset_.inverse();
-        if (roundTrip_)
-            world_.letGroundSleep();
+        world_.letGroundSleep();
         for (int lane = 0; lane < kLanes; ++lane)
             for (int i = 0; i < kPerLane; ++i) {
                 world_.add(laneX(lane), startZ(lane, i), true);
@@ -401,6 +446,10 @@ public:
     }
     // Bullet's share of the frames played.
     Clock::duration stepTime{};
+    // 100 for each vehicle whose box starts to overlap the gate, read from the poses after each
+    // step, the same check on both sides; and each vehicle's passes.
+    long score = 0;
+    std::vector<long> passes;
 
     void frame() {
         accumulator_ += kFrame;
@@ -410,6 +459,7 @@ public:
             stepTime += timed([&] { world_.step(); });
             if (roundTrip_)
                 writeBack();
+            countGate();
         }
     }
 
@@ -462,9 +512,23 @@ private:
         for (auto& body : world_.bodies())
             driveBare(*body);
     }
+    void countGate() {
+        auto& bodies = world_.bodies();
+        inside_.resize(bodies.size(), false);
+        passes.resize(bodies.size(), 0);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const bool inside = inGate(bodies[i]->getWorldTransform().getOrigin().z());
+            if (inside && !inside_[i]) {
+                score += 100;
+                ++passes[i];
+            }
+            inside_[i] = inside;
+        }
+    }
 
     BareWorld world_;
     bool roundTrip_;
+    std::vector<bool> inside_;
     // The centre of mass in the object's frame, as the engine keeps it for these boxes.
     const btTransform offset_{btMatrix3x3::getIdentity(), btVector3(0, kCentreHeight, 0)};
     btTransform offsetInverse_;
@@ -490,8 +554,21 @@ void PoseFloor(benchmark::State& state) {
         if (roundTripFirst)
             bareTime += timed([&] { bare.frame(); });
     }
+    // The boxes roll a little differently on the two sides, so over a long run a vehicle may
+    // fall a pass behind its twin; one missed or counted twice is further apart.
+    long mostApart = 0;
+    for (std::size_t i = 0; i < bare.passes.size(); ++i)
+        mostApart = std::max(mostApart, std::abs(roundTrip.passes[i] - bare.passes[i]));
+    if (mostApart > 1 || bare.score == 0) {
+        state.SkipWithError(("the sides disagree: scores " + std::to_string(roundTrip.score) +
+                             " and " + std::to_string(bare.score) + ", a vehicle " +
+                             std::to_string(mostApart) + " passes apart from its twin")
+                                .c_str());
+        return;
+    }
     state.counters["ratio"] = micros(roundTripTime) / micros(bareTime);
     state.counters["step_ratio"] = micros(roundTrip.stepTime) / micros(bare.stepTime);
+    state.counters["score"] = static_cast<double>(bare.score);
 }
 BENCHMARK(PoseFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -499,6 +576,8 @@ BENCHMARK(PoseFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 constexpr int kGrid = 20;
 constexpr float kPitch = 1.6f;
 constexpr int kSecondOfSteps = 50;
+// How far the two piles' spreads (root mean square distance from the middle) may differ.
+constexpr double kSameSpread = 0.03;
 
 void Overlapping(benchmark::State& state) {
     Clock::duration engineTime{};
@@ -509,6 +588,7 @@ void Overlapping(benchmark::State& state) {
         const float half = kPitch * static_cast<float>(kGrid - 1) * 0.5f;
         json objects = json::array({ground(0.0f, 80.0f)});
         BareWorld bare(0.0f, 80.0f);
+        bare.letGroundSleep();
         for (int i = 0; i < kGrid * kGrid; ++i) {
             const float x = kPitch * static_cast<float>(i % kGrid) - half;
             const float z = kPitch * static_cast<float>(i / kGrid) - half;
@@ -528,14 +608,36 @@ void Overlapping(benchmark::State& state) {
         engineTime += timed([&] { engine.engine().runFrames(kSecondOfSteps, kStep); });
         if (engineFirst)
             bareTime += timed(bareSteps);
+        // The boxes burst apart; the sides' contacts are solved in other orders, so single boxes
+        // land elsewhere, but the spread of the pile is the same. The engine's reports must
+        // have seen them meet.
         long begins = 0;
-        for (platform::Object* o : engine.engine().scene().allObjects())
-            if (auto* counter = o->getComponent<ContactCounter>())
-                begins += counter->begins;
-        if (begins == 0) {
-            state.SkipWithError("the overlapping boxes reported no contact");
+        double engineSpread = 0.0;
+        double bareSpread = 0.0;
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            const platform::Object* o = engine.engine().scene().find("Box" + std::to_string(i));
+            if (!o) {
+                state.SkipWithError("a box is missing from the engine's scene");
+                return;
+            }
+            begins += o->getComponent<ContactCounter>()->begins;
+            const platform::Transform& t = o->transform();
+            const glm::vec3 centre = t.position() + t.rotation() * glm::vec3(0, kCentreHeight, 0);
+            const btVector3& b =
+                bare.bodies()[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin();
+            engineSpread += centre.x * centre.x + centre.z * centre.z;
+            bareSpread += b.x() * b.x() + b.z() * b.z();
+        }
+        engineSpread = std::sqrt(engineSpread / (kGrid * kGrid));
+        bareSpread = std::sqrt(bareSpread / (kGrid * kGrid));
+        if (begins == 0 || std::abs(engineSpread - bareSpread) > kSameSpread * bareSpread) {
+            state.SkipWithError(("the sides disagree: " + std::to_string(begins) +
+                                 " contact begins, piles " + std::to_string(engineSpread) +
+                                 " and " + std::to_string(bareSpread) + " m across")
+                                    .c_str());
             return;
         }
+        state.counters["spread_ratio"] = engineSpread / bareSpread;
     }
     state.counters["ratio"] = micros(engineTime) / micros(bareTime);
 }
