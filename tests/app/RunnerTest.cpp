@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "platform/prefs/Preferences.h"
 #include "runner/Options.h"
 #include "runner/TapScript.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -32,9 +34,11 @@ std::string binaryDir() {
     return dir ? dir : ".";
 }
 
+// A fresh folder for a test's files; every one is removed when the tests end.
 std::string tempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapstop-run-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : "/tmp";
+    static std::vector<std::unique_ptr<tapstop::test::TempFolder>> folders;
+    folders.push_back(std::make_unique<tapstop::test::TempFolder>("tapstop-run"));
+    return folders.back()->path();
 }
 
 // Runs the real executable with the test data scenes in front of the game's own.

@@ -6,6 +6,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 std::string slurp(const std::filesystem::path& p) {
@@ -17,9 +19,9 @@ std::string slurp(const std::filesystem::path& p) {
 // the run writes (log, trace, report, the store's files) carries the key.
 TEST(AttributionKeyRunTest, AKeySetForARunAppearsInNothingItWrites) {
     const char* binaryDir = std::getenv("TAPSTOP_BINARY_DIR");
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapstop-key-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const std::filesystem::path dir = pattern;
+    const tapstop::test::TempFolder folder("tapstop-key");
+    ASSERT_TRUE(folder.made());
+    const std::filesystem::path dir = folder.path();
     const std::string key = "Kq7-attribution-secret-5521";
     const std::string cmd =
         "TAPSTOP_ATTRIBUTION_KEY='" + key + "' XDG_CONFIG_HOME='" + dir.string() + "/config' '" +

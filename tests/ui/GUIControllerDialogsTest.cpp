@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "game/LevelScene.h"
 #include "platform/ads/LocalAdvertisement.h"
@@ -15,6 +14,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Dropdown.h"
 #include "platform/widgets/Slider.h"
+#include "support/TempFolder.h"
 #include "ui/PauseGUI.h"
 
 namespace {
@@ -46,8 +46,7 @@ protected:
             world.firstVisit();
         // A restart loads the scene again by name, so it is on file and in the scene list.
         const json scene = dialogScene(level);
-        const std::string file = std::filesystem::temp_directory_path() /
-                                 ("tapstop-dialogs-" + std::to_string(::getpid()) + ".json");
+        const std::string file = folder.path() + "/Test.json";
         std::ofstream(file) << scene.dump();
         if (!world.engine->scenes().has("Test"))
             world.engine->scenes().registerScene("Test", file);
@@ -59,6 +58,8 @@ protected:
     std::string overlay() {
         return world.find("Main Camera")->getComponent<platform::Animator>()->currentState();
     }
+    // Holds the scene's file for the test's life.
+    const tapstop::test::TempFolder folder{"tapstop-dialogs"};
     LevelWorld world;
 };
 

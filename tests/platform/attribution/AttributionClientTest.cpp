@@ -7,6 +7,7 @@
 #include "platform/attribution/AttributionClient.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -15,18 +16,14 @@ using platform::LogLevel;
 
 constexpr char kKey[] = "k3y-Zq8wPq1-never-shown";
 
-std::string tempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapstop-attr-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : "/tmp";
-}
-
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(AttributionClientTest, RecordsTheFirstLaunchOnceAndKeepsTheKeyOutOfLogAndStore) {
-    const std::string dir = tempDir();
+    const tapstop::test::TempFolder folder("tapstop-attr");
+    const std::string dir = folder.path();
     platform::Preferences prefs(dir + "/prefs.sqlite");
     platform::LogCapture log;
     int launches = 0;
@@ -51,7 +48,8 @@ TEST(AttributionClientTest, RecordsTheFirstLaunchOnceAndKeepsTheKeyOutOfLogAndSt
 }
 
 TEST(AttributionClientTest, WithoutAKeyItStaysOffAndRecordsNothing) {
-    const std::string dir = tempDir();
+    const tapstop::test::TempFolder folder("tapstop-attr");
+    const std::string dir = folder.path();
     platform::Preferences prefs(dir + "/prefs.sqlite");
     platform::LogCapture log;
     AttributionClient client(prefs);
@@ -64,7 +62,8 @@ TEST(AttributionClientTest, WithoutAKeyItStaysOffAndRecordsNothing) {
 }
 
 TEST(AttributionClientTest, TheKeyComesFromTheEnvironmentFirstThenTheUserFile) {
-    const std::string dir = tempDir();
+    const tapstop::test::TempFolder folder("tapstop-attr");
+    const std::string dir = folder.path();
     const std::string file = dir + "/services.json";
     const char* variable = "TAPSTOP_TEST_ATTRIBUTION_KEY";
     unsetenv(variable);
