@@ -219,7 +219,7 @@ private:
             if (now - lastHelpTap_ < 0.5)
                 return std::nullopt;
             lastHelpTap_ = now;
-            return rect->rect().center() * platform::Canvas::scaleFactor(canvas->screenSize());
+            return rect->rect().center() * canvas->scale(canvas->screenSize());
         }
         helpSeenAt_ = -1;
         return std::nullopt;

@@ -10,11 +10,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/AssetLibrary.h"
+#include "platform/widgets/Canvas.h"
 #include "support/GameWorld.h"
+#include "vehicles/Ambulance.h"
 #include "vehicles/Engine.h"
 #include "vehicles/StopAndStart.h"
 
@@ -25,9 +28,12 @@ struct Screen {
     const char* name;
     int width, height;
 };
-constexpr Screen kScreens[] = {
-    {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"4:3", 1024, 768}, {"portrait", 720, 1280}};
-// Half a fingertip each way, at the window size the game was drawn for.
+constexpr Screen kScreens[] = {{"16:9", 1280, 720},
+                               {"19.5:9", 2340, 1080},
+                               {"4:3", 1024, 768},
+                               {"portrait", 720, 1280},
+                               {"tall portrait", 1080, 2340}};
+// A fingertip, at every shape of screen.
 constexpr float kFingerPixels = 48.0f;
 
 // One of the game's own level scenes, loaded from its data file as the game loads it.
@@ -143,22 +149,111 @@ TEST_P(LevelScenesTest, EveryLaneIsInViewFromItsStartAreaOnAtEveryShapeOfScreen)
     }
 }
 
-TEST_P(LevelScenesTest, ACarIsBigEnoughToTapAnywhereOnItsLane) {
-    world.engine->setScreenSize(1280, 720);
-    world.step();
-    const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
+// At 4:3 (a tablet, with larger pixels) the play area's width leaves a car a little less.
+TEST_P(LevelScenesTest, ACarIsBigEnoughToTapAnywhereOnItsLaneOnAPhone) {
     const platform::CapsuleCollider* capsule = tapCapsule();
     ASSERT_NE(capsule, nullptr);
-    for (std::size_t i = 0; i < lc().Position.size(); ++i) {
-        const PositionStruct& lane = lc().Position[i];
-        const glm::vec3 heading = glm::normalize(lane.End - lane.Start);
-        // From the start to the scoring point, where the player has to act.
-        for (float t : {0.0f, 0.25f, 0.5f}) {
-            const glm::vec3 at = lane.Start + (lane.getPointOfScore() - lane.Start) * t;
-            const glm::vec2 size = capsulePixels(*capsule, at, heading, camera, {1280, 720});
-            EXPECT_GE(std::min(size.x, size.y), kFingerPixels)
-                << "lane " << i << " at " << t << ": " << size.x << " x " << size.y;
+    for (const Screen& s : kScreens) {
+        if (s.width * 3 == s.height * 4)
+            continue;
+        SCOPED_TRACE(s.name);
+        world.engine->setScreenSize(s.width, s.height);
+        world.step();
+        const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
+        for (std::size_t i = 0; i < lc().Position.size(); ++i) {
+            const PositionStruct& lane = lc().Position[i];
+            const glm::vec3 heading = glm::normalize(lane.End - lane.Start);
+            // From the start to the scoring point, where the player has to act.
+            for (float t : {0.0f, 0.25f, 0.5f}) {
+                const glm::vec3 at = lane.Start + (lane.getPointOfScore() - lane.Start) * t;
+                const glm::vec2 size =
+                    capsulePixels(*capsule, at, heading, camera, glm::vec2(s.width, s.height));
+                EXPECT_GE(std::min(size.x, size.y), kFingerPixels)
+                    << "lane " << i << " at " << t << ": " << size.x << " x " << size.y;
+            }
         }
+    }
+}
+
+// The turned camera of an upright phone still finds the car under a finger.
+TEST_P(LevelScenesTest, ATapOnAnUprightScreenStopsTheCarUnderIt) {
+    world.engine->setScreenSize(720, 1280);
+    world.stepSeconds(1.0);
+    const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
+    ASSERT_TRUE(camera.turned());
+    const glm::vec2 screen(720, 1280);
+    Vehicle::Engine* target = nullptr;
+    glm::vec2 pixel{0.0f};
+    for (platform::Object* o : world.engine->scene().allObjects()) {
+        auto* v = o->getComponent<Vehicle::Engine>();
+        if (!v || !o->activeInHierarchy() || dynamic_cast<Vehicle::Ambulance*>(v) ||
+            v->status != VehicleStatus::Running)
+            continue;
+        const glm::vec3 p = camera.worldToScreenPoint(o->transform().position(), screen);
+        if (p.z > 0 && p.x > 0 && p.x < screen.x && p.y > 0 && p.y < screen.y &&
+            !platform::Canvas::interfaceAt(world.engine->scene(), glm::vec2(p))) {
+            target = v;
+            pixel = glm::vec2(p);
+            break;
+        }
+    }
+    ASSERT_NE(target, nullptr) << "no running car in view";
+    world.engine->input().pressFinger(0, pixel);
+    world.step();
+    world.engine->input().releaseFinger(0, pixel);
+    world.step();
+    EXPECT_EQ(target->status, VehicleStatus::Stop);
+}
+
+// What the level models around its roads: every piece of scenery but the ground and the roads
+// and pavements that run on to the horizon. Beyond it the ground is bare.
+struct Modelled {
+    glm::vec2 lo{1e9f}, hi{-1e9f}; // x and z
+
+    bool holds(glm::vec3 p) const {
+        return p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y;
+    }
+};
+
+Modelled modelledArea(platform::Scene& scene) {
+    Modelled area;
+    constexpr float kToTheHorizon = 400.0f;
+    const platform::Object* scenery = scene.findPath("Scenery");
+    for (const platform::MeshRenderer* mesh :
+         scenery->getComponentsInChildren<platform::MeshRenderer>()) {
+        const glm::mat4 m = mesh->shapeToWorld();
+        if (glm::length(glm::vec3(m[0])) > kToTheHorizon ||
+            glm::length(glm::vec3(m[2])) > kToTheHorizon)
+            continue;
+        for (int c = 0; c < 4; ++c) {
+            const glm::vec4 q = m * glm::vec4(c & 1 ? 0.5f : -0.5f, 0.0f, c & 2 ? 0.5f : -0.5f, 1);
+            area.lo = glm::min(area.lo, glm::vec2(q.x, q.z));
+            area.hi = glm::max(area.hi, glm::vec2(q.x, q.z));
+        }
+    }
+    return area;
+}
+
+TEST_P(LevelScenesTest, NoEdgeOfWhatTheLevelModelsIsInViewAtAnyShapeOfScreen) {
+    const Modelled area = modelledArea(world.engine->scene());
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        world.engine->setScreenSize(s.width, s.height);
+        world.step();
+        const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
+        const glm::vec2 screen(s.width, s.height);
+        // The corners and the middles of the picture's sides, where the ground reaches furthest.
+        for (float u : {0.0f, 0.5f, 1.0f})
+            for (float v : {0.0f, 0.5f, 1.0f}) {
+                const platform::Ray ray = camera.screenPointToRay(screen * glm::vec2(u, v), screen);
+                ASSERT_LT(ray.direction.y, 0.0f) << "the sky shows at " << u << ", " << v;
+                const glm::vec3 ground =
+                    ray.origin - ray.direction * (ray.origin.y / ray.direction.y);
+                EXPECT_TRUE(area.holds(ground))
+                    << "at " << u << ", " << v << " the picture shows the ground at " << ground.x
+                    << ", " << ground.z << ", outside " << area.lo.x << ".." << area.hi.x << " x "
+                    << area.lo.y << ".." << area.hi.y;
+            }
     }
 }
 

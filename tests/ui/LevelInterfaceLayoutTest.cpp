@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Rect.h"
 #include "platform/widgets/RectLayout.h"
+#include "platform/widgets/Text.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ struct ScreenCase {
 
 // The level interface as the player meets it: the heads-up layer with the notification shown,
 // then each dialog open on its own (shown at full size, as its opening animation ends).
+// A finger needs 48 px on a button's short side and an eye 16 px of text, at every shape.
+constexpr float kFingerPixels = 48.0f;
+constexpr float kReadablePixels = 16.0f;
+
 class LevelInterfaceLayoutTest : public ::testing::Test {
 protected:
     void load(int width, int height) {
@@ -43,9 +49,11 @@ protected:
         platform::Object* o = world.path(std::string("GUI/") + path);
         EXPECT_NE(o, nullptr) << path;
         const platform::Rect r = platform::RectLayout::of(*o).rect();
-        const float s = platform::Canvas::scaleFactor(screen_);
+        const float s = scale();
         return {r.x * s, r.y * s, r.w * s, r.h * s};
     }
+    // Screen pixels per reference unit of the interface's canvas.
+    float scale() { return world.path("GUI")->getComponent<platform::Canvas>()->scale(screen_); }
     void open(const char* path) {
         platform::Object* o = world.path(std::string("GUI/") + path);
         o->setActive(true);
@@ -65,11 +73,20 @@ protected:
         EXPECT_TRUE(apart) << a << " overlaps " << b;
     }
     // Every button of the interface that is active now.
-    void expectButtonsTallEnough() {
+    void expectButtonsBigEnough() {
         for (platform::Button* b : world.path("GUI")->getComponentsInChildren<platform::Button>()) {
             const platform::Rect r = platform::RectLayout::of(b->object()).rect();
-            EXPECT_GE(r.h * platform::Canvas::scaleFactor(screen_), 48.0f)
+            EXPECT_GE(std::min(r.w, r.h) * scale(), kFingerPixels)
                 << b->object().parent()->name() << "/" << b->object().name();
+        }
+    }
+    // Every text of the interface that is active now, at the size its letters are drawn.
+    void expectTextsReadable() {
+        for (platform::Text* t : world.path("GUI")->getComponentsInChildren<platform::Text>()) {
+            const float pixels =
+                t->fontSize * platform::RectLayout::of(t->object()).childScale().y * scale();
+            EXPECT_GE(pixels, kReadablePixels) << t->object().parent()->name() << "/"
+                                               << t->object().name() << " \"" << t->text << "\"";
         }
     }
 
@@ -81,10 +98,12 @@ TEST_F(LevelInterfaceLayoutTest, EveryPhoneShapeShowsTheInterfaceWholeApartAndTo
     const ScreenCase cases[] = {{"16:9", 1280, 720},
                                 {"19.5:9", 2340, 1080},
                                 {"4:3", 1024, 768},
-                                {"portrait 9:16", 720, 1280}};
+                                {"portrait 9:16", 720, 1280},
+                                {"portrait 9:19.5", 1080, 2340}};
     const char* hud[] = {"ScorePanel", "PauseBtn", "Notification"};
     const char* dialogs[] = {"Pause_GUI/PauseDialog", "Pause_GUI/Options", "GameOverDialog",
-                             "Help/Dialog_1",         "Help/Pandur",       "Levels"};
+                             "Help/Dialog_1",         "Help/Pandur",       "Levels",
+                             "Debug/Dialog",          "LoadingDialog"};
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.width, c.height);
@@ -99,7 +118,8 @@ TEST_F(LevelInterfaceLayoutTest, EveryPhoneShapeShowsTheInterfaceWholeApartAndTo
             expectOnScreen(d);
         }
         expectApart("Help/Dialog_1", "Help/Pandur");
-        expectButtonsTallEnough();
+        expectButtonsBigEnough();
+        expectTextsReadable();
     }
 }
 

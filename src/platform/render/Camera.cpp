@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -20,7 +21,8 @@ void Camera::describe(FieldTable<Camera>& t) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("fitCenter", &Camera::fitCenter)
         .field("fitExtents", &Camera::fitExtents)
-        .field("fitMargin", &Camera::fitMargin);
+        .field("fitMargin", &Camera::fitMargin)
+        .field("turnToLongSide", &Camera::turnToLongSide);
 }
 
 Camera* Camera::main(const Scene& scene) {
@@ -67,8 +69,28 @@ void Camera::onUpdate() {
 }
 
 void Camera::fit(float aspect) {
-    if (fitExtents != glm::vec3(0.0f))
-        transform().setPosition(fittedPosition(aspect));
+    if (fitExtents == glm::vec3(0.0f))
+        return;
+    if (turnToLongSide)
+        turnFor(aspect);
+    transform().setPosition(fittedPosition(aspect));
+}
+
+void Camera::turnFor(float aspect) {
+    Transform& tr = transform();
+    if (!turned_)
+        unturned_ = tr.rotation(); // what the scene or a behaviour gave it last
+    // The world axis that the unturned picture shows from left to right.
+    const glm::vec3 right = unturned_ * glm::vec3(1.0f, 0.0f, 0.0f);
+    const bool rightIsX = std::abs(right.x) >= std::abs(right.z);
+    const float alongRight = rightIsX ? fitExtents.x : fitExtents.z;
+    const float across = rightIsX ? fitExtents.z : fitExtents.x;
+    const bool turn = (aspect >= 1.0f) != (alongRight >= across);
+    if (turn == turned_)
+        return;
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    tr.setRotation(turn ? quarter * unturned_ : unturned_);
+    turned_ = turn;
 }
 
 // In the camera's own axes each side of the picture is a plane through the eye. Along one screen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/render/Ray.h"
@@ -19,6 +20,11 @@ class Scene;
 // screen's aspect ratio, `fitMargin` of the half-picture kept free on each side. It fits when
 // enabled and again each frame, so a window that changes shape keeps the play area whole; the
 // position it was given is then only where it starts.
+//
+// Turning: a fitting camera with `turnToLongSide` also turns a quarter about the world's up axis
+// when the play area's longer horizontal side would otherwise run along the picture's shorter
+// side (a phone held upright), and back when the picture's shape changes again. The rotation it
+// was given is the unturned one.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f; // vertical, degrees
@@ -28,6 +34,7 @@ public:
     glm::vec3 fitCenter{0.0f};
     glm::vec3 fitExtents{0.0f}; // half-sizes along the world axes; zero: no fitting
     float fitMargin = 0.04f;    // fraction of the half-picture, 0 to 0.9
+    bool turnToLongSide = false;
 
     static void describe(FieldTable<Camera>& t);
     static Camera* main(const Scene& scene);
@@ -37,8 +44,11 @@ public:
     // The world position from which the play area fills a picture of this aspect (width over
     // height); the current position when the camera has no play area.
     glm::vec3 fittedPosition(float aspect) const;
-    // Moves the camera to fittedPosition(aspect).
+    // Turns the camera for the picture's shape when it turns to the long side, then moves it to
+    // fittedPosition(aspect).
     void fit(float aspect);
+    // Whether the camera stands turned a quarter from the rotation it was given.
+    bool turned() const { return turned_; }
 
     // The ray from the camera through a screen pixel of a screen of the given size.
     Ray screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const;
@@ -47,6 +57,12 @@ public:
     // Matrices for a renderer: view from world, and a depth range of -1 to 1.
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix(float aspect) const;
+
+private:
+    void turnFor(float aspect);
+
+    glm::quat unturned_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool turned_ = false;
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ bool takesTouches(const Object& o) {
 void Canvas::describe(FieldTable<Canvas>& t) {
     t.field("referenceWidth", &Canvas::referenceWidth)
         .field("referenceHeight", &Canvas::referenceHeight)
+        .field("portraitReferenceWidth", &Canvas::portraitReferenceWidth)
+        .field("portraitReferenceHeight", &Canvas::portraitReferenceHeight)
         .field("sortOrder", &Canvas::sortOrder);
 }
 
@@ -44,8 +46,21 @@ float Canvas::scaleFactor(glm::vec2 screen, glm::vec2 reference) {
     return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
+float Canvas::scaleFactor(glm::vec2 screen) {
+    return isPortrait(screen)
+               ? scaleFactor(screen,
+                             {kDefaultPortraitReferenceWidth, kDefaultPortraitReferenceHeight})
+               : scaleFactor(screen, {kDefaultReferenceWidth, kDefaultReferenceHeight});
+}
+
+glm::vec2 Canvas::reference(glm::vec2 screen) const {
+    if (isPortrait(screen))
+        return {portraitReferenceWidth, portraitReferenceHeight};
+    return {referenceWidth, referenceHeight};
+}
+
 glm::vec2 Canvas::canvasSize(glm::vec2 screen) const {
-    const float s = scaleFactor(screen, {referenceWidth, referenceHeight});
+    const float s = scale(screen);
     return {screen.x / s, screen.y / s};
 }
 
@@ -56,7 +71,7 @@ glm::vec2 Canvas::screenSize() const {
 }
 
 glm::vec2 Canvas::screenToCanvas(glm::vec2 pixel) const {
-    return pixel / scaleFactor(screenSize(), {referenceWidth, referenceHeight});
+    return pixel / scale(screenSize());
 }
 
 void Canvas::collect(Targets& out) const {

@@ -18,24 +18,37 @@ struct Touch;
 
 // The root of an interface: lays its widget objects out in a reference resolution scaled to
 // the screen, and turns the frame's touches into presses, drags and clicks of its widgets.
+// An upright screen (taller than wide) has a reference of its own, so that a phone held
+// upright lays the interface out for its shape instead of shrinking the landscape one.
 // Widgets are drawn and hit-tested in scene order (later on top); an open drop-down list is
 // above everything. Canvases stack by sortOrder, ties in scene order.
 class Canvas : public Component {
 public:
     static constexpr float kDefaultReferenceWidth = 1280.0f;
     static constexpr float kDefaultReferenceHeight = 720.0f;
+    static constexpr float kDefaultPortraitReferenceWidth = 810.0f;
+    static constexpr float kDefaultPortraitReferenceHeight = 1440.0f;
 
     float referenceWidth = kDefaultReferenceWidth;
     float referenceHeight = kDefaultReferenceHeight;
+    float portraitReferenceWidth = kDefaultPortraitReferenceWidth;
+    float portraitReferenceHeight = kDefaultPortraitReferenceHeight;
     int sortOrder = 0;
 
     static void describe(FieldTable<Canvas>& t);
 
+    // Whether a screen of this size in pixels is upright: taller than it is wide.
+    static bool isPortrait(glm::vec2 screen) { return screen.y > screen.x; }
     // Pixels per reference unit on a screen of this size in pixels: the reference resolution
     // fitted inside the screen (the smaller of the two ratios), so that a layout made for it
-    // shows whole at any aspect, landscape or portrait.
-    static float scaleFactor(glm::vec2 screen, glm::vec2 reference = {kDefaultReferenceWidth,
-                                                                      kDefaultReferenceHeight});
+    // shows whole at any aspect.
+    static float scaleFactor(glm::vec2 screen, glm::vec2 reference);
+    // The same for a canvas with the default references, landscape or upright by the screen.
+    static float scaleFactor(glm::vec2 screen);
+    // The reference resolution this canvas lays out in on a screen of this shape.
+    glm::vec2 reference(glm::vec2 screen) const;
+    // Pixels per reference unit of this canvas on a screen of this size.
+    float scale(glm::vec2 screen) const { return scaleFactor(screen, reference(screen)); }
     // The canvas in reference units: the reference resolution widened or heightened to the
     // screen's aspect. Anchored widgets keep to the corners and edges of this rect.
     glm::vec2 canvasSize(glm::vec2 screen) const;

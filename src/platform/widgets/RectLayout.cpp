@@ -24,6 +24,7 @@ RectLayout RectLayout::root(glm::vec2 canvasSize) {
     RectLayout l;
     l.layout_ = {0.0f, 0.0f, canvasSize.x, canvasSize.y};
     l.pivotPoint_ = canvasSize * 0.5f;
+    l.portrait_ = canvasSize.y > canvasSize.x;
     return l;
 }
 
@@ -64,11 +65,12 @@ RectLayout RectLayout::child(const Object& child) const {
     RectLayout c;
     glm::vec2 pivot{0.5f};
     if (const auto* rt = child.getComponent<RectTransform>()) {
-        c.layout_ = rt->layoutIn(layout_);
+        c.layout_ = rt->layoutIn(layout_, portrait_);
         pivot = rt->pivot;
     } else {
         c.layout_ = layout_;
     }
+    c.portrait_ = portrait_;
     c.pivotPoint_ = c.layout_.min() + pivot * c.layout_.size();
     c.ownScale_ = glm::vec2(child.transform().localScale());
     // This object's children live in its layout space scaled about its pivot.

@@ -33,6 +33,7 @@ private:
     glm::vec2 ownScale_{1.0f};
     glm::vec2 parentOffset_{0.0f};
     glm::vec2 parentScale_{1.0f};
+    bool portrait_ = false; // the canvas is upright
 };
 
 } // namespace platform

@@ -29,11 +29,13 @@ struct CanvasCase {
     glm::vec2 size;
 };
 
-TEST(CanvasTest, FitsTheReferenceInsideTheScreenAndGrowsAlongTheLongerSide) {
+// An upright screen lays out in the upright reference of 810 x 1440, not the landscape one shrunk.
+TEST(CanvasTest, FitsTheReferenceOfTheScreensShapeInsideItAndGrowsAlongTheLongerSide) {
     const CanvasCase cases[] = {
-        {{1280, 720}, 1.0f, {1280, 720}},       {{1920, 1080}, 1.5f, {1280, 720}},
-        {{2340, 1080}, 1.5f, {1560, 720}},      {{1024, 768}, 0.8f, {1280, 960}},
-        {{1080, 1080}, 0.84375f, {1280, 1280}}, {{720, 1280}, 0.5625f, {1280, 2275.5557f}},
+        {{1280, 720}, 1.0f, {1280, 720}},        {{1920, 1080}, 1.5f, {1280, 720}},
+        {{2340, 1080}, 1.5f, {1560, 720}},       {{1024, 768}, 0.8f, {1280, 960}},
+        {{1080, 1080}, 0.84375f, {1280, 1280}},  {{720, 1280}, 0.8888889f, {810, 1440}},
+        {{1080, 2340}, 1.3333334f, {810, 1755}}, {{768, 1024}, 0.7111111f, {1080, 1440}},
         {{640, 360}, 0.5f, {1280, 720}},
     };
     Canvas canvas;
@@ -165,6 +167,19 @@ TEST(RectTransformTest, FollowsTheCanvasWidthOfTheWindow) {
     expectRect(rt.rect(), {980, 100, 200, 100});
     w.engine->setScreenSize(2400, 1080);
     expectRect(rt.rect(), {1300, 100, 200, 100});
+}
+
+TEST(RectTransformTest, StepsByItsPortraitShiftOnlyOnAnUprightScreen) {
+    WidgetWorld w;
+    w.load(R"({"objects": [{"name": "GUI", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Top", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1],
+         "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 100],
+         "portraitShift": [0, -150]}], "children": [{"name": "Inner"}]}]}]})");
+    auto& rt = w.get<platform::RectTransform>("GUI/Top");
+    expectRect(rt.rect(), {540, 620, 200, 100});
+    w.engine->setScreenSize(720, 1280);
+    expectRect(rt.rect(), {305, 1190, 200, 100});
+    expectRect(RectLayout::of(*w.path("GUI/Top/Inner")).rect(), {305, 1190, 200, 100});
 }
 
 TEST(CanvasGroupTest, AlphasMultiplyUpToTheCanvasAndDisabledGroupsDoNotCount) {
