@@ -69,6 +69,9 @@ int serve(const ServerOptions& options, Store& store, const ReplayVerifier& veri
     ScoreApi api(store, options.api, [&pool] { pool.wake(); });
     httplib::Server http;
     http.set_keep_alive_timeout(2);
+    // An answer goes out in more than one write; without this a kept-alive client waits for
+    // the delayed acknowledgement (40 ms) on every read.
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
     api.install(http);

@@ -12,6 +12,8 @@
 namespace tapstop::server {
 
 namespace {
+constexpr std::size_t kMaxIdleReaders = 16;
+
 // A parameter: an integer, a text or a blob.
 struct Blob {
     const std::string& bytes;
@@ -95,6 +97,31 @@ BoardEntry entryOf(const Statement& s, std::int64_t rank) {
     return {rank, s.text(0), s.text(1), s.integer(2), s.text(3)};
 }
 
+// A read on a connection of its own, in one transaction: WAL lets it run beside a write, so a
+// board read never waits for a verdict's commit.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqliteStore& store) : store_(store), db_(store.takeReader()) {
+        try {
+            execute(db_, "BEGIN");
+        } catch (...) {
+            store_.giveBackReader(db_);
+            throw;
+        }
+    }
+    ~ReadTransaction() {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        store_.giveBackReader(db_);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    sqlite3* db() const { return db_; }
+
+private:
+    SqliteStore& store_;
+    sqlite3* db_;
+};
+
 class SqliteClaim : public RunClaim {
 public:
     SqliteClaim(SqliteStore& store, std::int64_t seq, QueuedRun run)
@@ -145,7 +172,37 @@ SqliteStore::SqliteStore(const std::string& path) : path_(path) {
 }
 
 SqliteStore::~SqliteStore() {
+    for (sqlite3* reader : readers_)
+        sqlite3_close(reader);
     sqlite3_close(db_);
+}
+
+sqlite3* SqliteStore::takeReader() {
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            sqlite3* reader = readers_.back();
+            readers_.pop_back();
+            return reader;
+        }
+    }
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = reader ? sqlite3_errmsg(reader) : "out of memory";
+        sqlite3_close(reader);
+        throw StoreError("database " + path_ + " cannot be read: " + message);
+    }
+    sqlite3_busy_timeout(reader, 5000);
+    return reader;
+}
+
+void SqliteStore::giveBackReader(sqlite3* reader) {
+    std::lock_guard lock(readersMutex_);
+    if (readers_.size() < kMaxIdleReaders)
+        readers_.push_back(reader);
+    else
+        sqlite3_close(reader);
 }
 
 void SqliteStore::migrate() {
@@ -174,16 +231,18 @@ bool SqliteStore::addPlayer(const NewPlayer& p) {
 }
 
 std::optional<std::string> SqliteStore::playerByTokenHash(const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, queries::kPlayerByToken, {tokenHash});
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
+    Statement s(db, queries::kPlayerByToken, {tokenHash});
     if (!s.step())
         return std::nullopt;
     return s.text(0);
 }
 
 bool SqliteStore::playerExists(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, queries::kPlayerExists, {id});
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
+    Statement s(db, queries::kPlayerExists, {id});
     return s.step();
 }
 
@@ -201,8 +260,9 @@ std::string SqliteStore::addRun(const NewRun& r, bool& duplicate) {
 }
 
 std::optional<RunStatus> SqliteStore::runStatus(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, queries::kRunStatus, {id});
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
+    Statement s(db, queries::kRunStatus, {id});
     if (!s.step())
         return std::nullopt;
     RunStatus status{s.text(0), s.text(1), s.integer(2), s.text(3), s.text(4)};
@@ -212,16 +272,18 @@ std::optional<RunStatus> SqliteStore::runStatus(const std::string& id) {
 }
 
 std::optional<std::string> SqliteStore::acceptedReplay(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, queries::kAcceptedReplay, {id});
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
+    Statement s(db, queries::kAcceptedReplay, {id});
     if (!s.step())
         return std::nullopt;
     return s.text(0);
 }
 
 std::vector<BoardEntry> SqliteStore::top(const std::string& level, int limit) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, queries::kTop, {level, std::int64_t{limit}});
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
+    Statement s(db, queries::kTop, {level, std::int64_t{limit}});
     std::vector<BoardEntry> entries;
     while (s.step())
         entries.push_back(entryOf(s, static_cast<std::int64_t>(entries.size()) + 1));
@@ -230,11 +292,12 @@ std::vector<BoardEntry> SqliteStore::top(const std::string& level, int limit) {
 
 std::vector<BoardEntry> SqliteStore::around(const std::string& level, const std::string& playerId,
                                             int neighbours) {
-    std::lock_guard lock(mutex_);
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
     std::int64_t score = 0;
     std::int64_t seq = 0;
     {
-        Statement s(db_, queries::kPlayerBest, {level, playerId});
+        Statement s(db, queries::kPlayerBest, {level, playerId});
         if (!s.step())
             return {};
         score = s.integer(0);
@@ -242,24 +305,24 @@ std::vector<BoardEntry> SqliteStore::around(const std::string& level, const std:
     }
     std::int64_t rank = 1;
     {
-        Statement s(db_, queries::kBetterCount, {level, score, seq});
+        Statement s(db, queries::kBetterCount, {level, score, seq});
         if (s.step())
             rank += s.integer(0);
     }
     std::vector<BoardEntry> above;
     {
-        Statement s(db_, queries::kAbove, {level, score, seq, std::int64_t{neighbours}});
+        Statement s(db, queries::kAbove, {level, score, seq, std::int64_t{neighbours}});
         while (s.step())
             above.push_back(entryOf(s, rank - 1 - static_cast<std::int64_t>(above.size())));
     }
     std::vector<BoardEntry> entries(above.rbegin(), above.rend());
     {
-        Statement s(db_, queries::kOwnEntry, {level, playerId});
+        Statement s(db, queries::kOwnEntry, {level, playerId});
         if (s.step())
             entries.push_back(entryOf(s, rank));
     }
     {
-        Statement s(db_, queries::kBelow, {level, score, seq, std::int64_t{neighbours}});
+        Statement s(db, queries::kBelow, {level, score, seq, std::int64_t{neighbours}});
         for (std::int64_t next = rank + 1; s.step(); ++next)
             entries.push_back(entryOf(s, next));
     }
@@ -267,8 +330,9 @@ std::vector<BoardEntry> SqliteStore::around(const std::string& level, const std:
 }
 
 std::int64_t SqliteStore::queuedCount() {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, queries::kQueuedCount, {});
+    ReadTransaction read(*this);
+    sqlite3* db = read.db();
+    Statement s(db, queries::kQueuedCount, {});
     return s.step() ? s.integer(0) : 0;
 }
 

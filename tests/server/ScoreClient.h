@@ -22,7 +22,10 @@ struct Answer {
 // The API as a client speaks it, on a loopback port.
 class ScoreClient {
 public:
-    explicit ScoreClient(int port) : http_("127.0.0.1", port) {
+    // `keepAlive`: one connection for every request, as a busy client would.
+    explicit ScoreClient(int port, bool keepAlive = false) : http_("127.0.0.1", port) {
+        http_.set_keep_alive(keepAlive);
+        http_.set_tcp_nodelay(true);
         http_.set_connection_timeout(5);
         http_.set_read_timeout(30);
     }
