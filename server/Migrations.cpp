@@ -1,5 +1,7 @@
 #include "Migrations.h"
 
+#include "Store.h"
+
 namespace tapstop::server {
 
 std::vector<Migration> migrations(Dialect dialect) {
@@ -26,6 +28,14 @@ std::vector<Migration> migrations(Dialect dialect) {
           "PRIMARY KEY (level, player_id))",
           "CREATE INDEX bests_by_rank ON bests (level, score DESC, seq)"}},
     };
+}
+
+void refuseNewerSchema(const std::set<std::int64_t>& applied, const std::vector<Migration>& known) {
+    const int newest = known.empty() ? 0 : known.back().version;
+    if (!applied.empty() && *applied.rbegin() > newest)
+        throw StoreError("its schema is version " + std::to_string(*applied.rbegin()) +
+                         ", newer than this server's " + std::to_string(newest) +
+                         "; run a server at least as new as the one that upgraded it");
 }
 
 } // namespace tapstop::server

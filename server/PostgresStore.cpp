@@ -122,9 +122,10 @@ void PostgresStore::migrate() {
         pqxx::work w(c);
         w.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
         w.exec0(queries::kMigrationsTable);
-        std::set<int> applied;
+        std::set<std::int64_t> applied;
         for (const auto& row : w.exec(queries::kAppliedVersions))
-            applied.insert(row[0].as<int>());
+            applied.insert(row[0].as<std::int64_t>());
+        refuseNewerSchema(applied, migrations(Dialect::Postgres));
         for (const Migration& m : migrations(Dialect::Postgres)) {
             if (applied.count(m.version))
                 continue;

@@ -145,6 +145,10 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
 }
 
 Verdict judge(const QueuedRun& run, const ChildResult& child, const VerifierLimits& limits) {
+    // The server's own fault, not the run's: it stays queued for another try.
+    if (child.status == 127 && child.output.empty())
+        throw std::runtime_error("the verification child could not be started from " +
+                                 std::string("this program's file"));
     if (child.timedOut || child.signal == SIGXCPU || child.signal == SIGKILL)
         return {false, "the replay took more than " + std::to_string(limits.cpuSeconds) +
                            " s to verify; runs that long are not taken"};
@@ -198,8 +202,10 @@ int verifyReplayMain(const std::string& file) {
         const ReplayOutcome o = playReplayHeadless(ReplayFile::load(file));
         out = {{"scene", o.scene},   {"score", o.score},           {"gameOver", o.gameOver},
                {"frames", o.frames}, {"debugTuned", o.debugTuned}, {"gameTime", o.gameTime}};
+    } catch (const std::bad_alloc&) {
+        out = {{"error", "it needs more memory than a verification may use"}};
+        status = 2;
     } catch (const std::exception& e) {
-        // Bad data, or the memory limit reached.
         out = {{"error", e.what()}};
         status = 2;
     }

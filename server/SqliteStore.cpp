@@ -213,6 +213,7 @@ void SqliteStore::migrate() {
         while (s.step())
             applied.insert(s.integer(0));
     }
+    refuseNewerSchema(applied, migrations(Dialect::Sqlite));
     for (const Migration& m : migrations(Dialect::Sqlite)) {
         if (applied.count(m.version))
             continue;
