@@ -128,6 +128,7 @@ void ReplayRecorder::sceneStarted(platform::Scene& scene) {
     file_.runStartFrame = file_.frameCount + 1;
     levelRun_ = isLevelRun(scene);
     newBest_ = false;
+    runLeft_ = false;
 }
 
 void ReplayRecorder::gameEvent(std::string_view event, const nlohmann::json&) {
@@ -135,7 +136,9 @@ void ReplayRecorder::gameEvent(std::string_view event, const nlohmann::json&) {
     // run's (the crash replay's own engine).
     if (event == "game_over" && crashFrame_ < file_.runStartFrame)
         savePending_ = true;
-    else if (event == "best" && savePending_)
+    else if (event == "run_left")
+        runLeft_ = true; // saved when the next scene starts
+    else if (event == "best" && (savePending_ || runLeft_))
         newBest_ = true;
 }
 

@@ -219,19 +219,29 @@ void GameController::gameOver() {
     gameOverFlag = true;
     GameEvents::emit(engine(), "game_over", {{"score", score}, {"gameTime", gameTime}});
 
-    submitBest();
+    countScore();
     if (GUIC)
         GUIC->ShowGameOverDialog();
+    if (LC)
+        LC->GameOverEvent();
+}
 
+void GameController::leaveRun() {
+    if (demo || gameOverFlag)
+        return;
+    gameOverFlag = true;
+    GameEvents::emit(engine(), "run_left", {{"score", score}, {"gameTime", gameTime}});
+    countScore();
+}
+
+void GameController::countScore() {
+    submitBest();
     platform::Leaderboard* board = engine().services().leaderboard();
     // Wherever a leaderboard service is present: the local board on the desktop keeps scores too.
     if (board && board->isSignedIn() && LC) {
         if (std::optional<std::string> id = LC->GetLeaderboardID())
             board->reportScore(static_cast<std::int64_t>(score), *id, [](bool) {});
     }
-
-    if (LC)
-        LC->GameOverEvent();
 }
 
 platform::ObjectPool* GameController::getRandomPool() {

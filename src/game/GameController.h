@@ -75,6 +75,10 @@ public:
     // The first call ends the run (unless disableGameOver): dialog, leaderboard report, and the
     // scheduler's last jobs. Later calls do nothing.
     void gameOver();
+    // A run left before its game over (to the menu, to another level, or restarted) is over all
+    // the same: its score counts for the best and the boards as at game over, with no dialog.
+    // Emits "run_left". Does nothing in demo mode or after game over.
+    void leaveRun();
     // A random vehicle pool, never an emergency one while one is on the road. nullptr when the
     // scene has no pool to offer (no active template, or only emergency pools while one drives).
     platform::ObjectPool* getRandomPool();
@@ -104,6 +108,8 @@ private:
     void setScoreText();
     void readBest();
     void submitBest();
+    // The run's score goes to the stored best and the signed-in leaderboard.
+    void countScore();
 
     platform::Object* guiObj = nullptr;
     platform::Text* scoreTextObject = nullptr;

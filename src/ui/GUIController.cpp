@@ -293,6 +293,8 @@ void GUIController::ChangeQualitySettings(int quality_index) {
 }
 
 void GUIController::ResetScene() {
+    if (GC)
+        GC->leaveRun();
     platform::Advertisement* ads = engine().services().advertisement();
     if (GC && GC->gameTime > kAdvertAfterSeconds && ads && ads->isReady("")) {
         engine().time().setTimeScale(0.0f);
@@ -309,6 +311,8 @@ void GUIController::HandleShowAdsResult(platform::ShowResult) {
 }
 
 void GUIController::LoadMainMenu() {
+    if (GC)
+        GC->leaveRun();
     engine().scenes().loadScene("MainMenu");
 }
 

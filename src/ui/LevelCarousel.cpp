@@ -1,5 +1,6 @@
 #include "ui/LevelCarousel.h"
 
+#include "game/BestScore.h"
 #include "game/GameController.h"
 #include "levels/LevelController.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/Text.h"
+#include "ui/BestScoreText.h"
 
 namespace {
 constexpr char kScrollTween[] = "LevelScroll";
@@ -38,6 +40,22 @@ void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, G
                 selected = next;
             moving = false;
         });
+}
+
+void showLevelBests(platform::Engine& engine, platform::Object& container,
+                    const LevelController& levels) {
+    for (const LevelsInfo& info : levels.levelInfos) {
+        platform::Object* item = container.findChild(info.Name);
+        platform::Object* line = item ? item->findChild("Frame/Best") : nullptr;
+        platform::Object* label = line ? line->findChild("Label") : nullptr;
+        auto* text = label ? label->getComponent<platform::Text>() : nullptr;
+        if (!text)
+            continue;
+        const int best = BestScore::read(engine.prefs(), info.Name);
+        if (best > 0)
+            text->setText("Best " + BestScoreText::groupDigits(best));
+        line->setActive(best > 0);
+    }
 }
 
 void showLevelLocks(platform::Engine& engine, platform::Object& container,

@@ -25,6 +25,10 @@ void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, G
 // points " followed by `hintEnd`; a playable unlocked level loses it (an overlay is never shown
 // again here). `unlocked` runs for each level the catalogue has unlocked, playable or not;
 // `missing` for each card without an overlay.
+// Each card's "Frame/Best" line shows its level's stored best, hidden while there is none.
+void showLevelBests(platform::Engine& engine, platform::Object& container,
+                    const LevelController& levels);
+
 void showLevelLocks(platform::Engine& engine, platform::Object& container,
                     const LevelController& levels, const std::string& hintEnd,
                     const std::function<void(const LevelsInfo&)>& unlocked,

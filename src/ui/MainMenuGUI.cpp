@@ -152,20 +152,8 @@ void MainMenuGUI::checkLevelIfUnlock() {
 
 void MainMenuGUI::showBestScores() {
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
-    if (!lc || !levelContainer)
-        return;
-    for (const LevelsInfo& info : lc->levelInfos) {
-        platform::Object* item = levelContainer->findChild(info.Name);
-        platform::Object* line = item ? item->findChild("Frame/Best") : nullptr;
-        platform::Object* label = line ? line->findChild("Label") : nullptr;
-        auto* text = label ? label->getComponent<platform::Text>() : nullptr;
-        if (!text)
-            continue;
-        const int best = BestScore::read(engine().prefs(), info.Name);
-        if (best > 0)
-            text->setText("Best " + BestScoreText::groupDigits(best));
-        line->setActive(best > 0);
-    }
+    if (lc && levelContainer)
+        showLevelBests(engine(), *levelContainer, *lc);
 }
 
 void MainMenuGUI::ShowOption() {

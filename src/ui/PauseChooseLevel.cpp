@@ -57,6 +57,7 @@ void PauseChooseLevel::checkLevelIfUnlock() {
     if (!lc || !levelContainer)
         return;
     showLevelLocks(engine(), *levelContainer, *lc, "to unlock this level", {}, {});
+    showLevelBests(engine(), *levelContainer, *lc);
 }
 
 void PauseChooseLevel::LevelScrollRight() {
@@ -113,6 +114,8 @@ void PauseChooseLevel::closeLevelOpenLoader() {
 }
 
 void PauseChooseLevel::openLoader() {
+    if (GC)
+        GC->leaveRun();
     if (loader && loader->parent())
         loader->parent()->setLocalScale(glm::vec3(1.0f));
     startRoutine(AsynchronousLoad(engine(), SceneNames::levelScene(selectedLevel), loader));

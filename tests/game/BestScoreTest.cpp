@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "game/BestScore.h"
 #include "game/LevelScene.h"
@@ -98,6 +99,42 @@ TEST_F(BestScoreTest, WrittenAtGameOverOnlyWhenBeatenAndKeptForTheNextStart) {
     Run last(prefsPath());
     EXPECT_EQ(last.world.engine->prefs().getInt("Level_01_best"), 20000);
     EXPECT_EQ(traced, (std::vector<int>{12300, 20000}));
+}
+
+// Leaving a run by its menus ends it as a crash would: the best is stored, once.
+TEST_F(BestScoreTest, ARunLeftByItsMenusCountsAsAtGameOver) {
+    struct Exit {
+        const char* name;
+        void (*leave)(LevelWorld&);
+    };
+    const Exit exits[] = {
+        {"to the main menu", [](LevelWorld& w) { w.gui().LoadMainMenu(); }},
+        {"restarted", [](LevelWorld& w) { w.gui().ResetScene(); }},
+    };
+    int score = 1000;
+    for (const Exit& exit : exits) {
+        SCOPED_TRACE(exit.name);
+        score += 500;
+        Run run(prefsPath());
+        // Where the exits lead: a scene on file, never reached since no frame follows.
+        const std::string next = (dir_ / "Next.json").string();
+        std::ofstream(next) << R"({"objects": []})";
+        for (const std::string name : {std::string("MainMenu"), run.world.engine->scene().name()})
+            if (!run.world.engine->scenes().has(name))
+                run.world.engine->scenes().registerScene(name, next);
+        run.world.gc().updateScore(score);
+        exit.leave(run.world);
+        EXPECT_EQ(run.world.engine->prefs().getInt("Level_01_best"), score);
+        ASSERT_EQ(run.events.of("run_left").size(), 1u);
+        EXPECT_EQ(run.events.of("run_left")[0]["score"], score);
+        EXPECT_EQ(run.events.of("best").size(), 1u);
+        run.world.gc().updateScore(100);
+        run.world.gc().leaveRun();
+        run.world.gc().gameOver();
+        EXPECT_EQ(run.world.engine->prefs().getInt("Level_01_best"), score)
+            << "the run is over: nothing more counts";
+        EXPECT_TRUE(run.events.of("game_over").empty());
+    }
 }
 
 TEST_F(BestScoreTest, DemoRunsAndLowerScoresLeaveTheStoreAlone) {

@@ -70,6 +70,19 @@ TEST_F(PauseChooseLevelTest, LockedLevelsSayWhatTheyNeedAndALevelOpenedDuringThe
     EXPECT_TRUE(overlay(MenuWorld::kMissingLevel)->activeSelf());
 }
 
+// As on the menu's cards: the best of this run's crash is there as soon as the chooser opens.
+TEST_F(PauseChooseLevelTest, EachCardShowsItsLevelsBestOnceThereIsOne) {
+    world.engine->prefs().setInt("Level_02_best", 4500);
+    world.gc().updateScore(0);
+    chooser().ShowChooseLevel();
+    platform::Object& cards = *chooser().levelContainer;
+    EXPECT_FALSE(cards.findChild("Level_01/Frame/Best")->activeSelf()) << "a run of 0 is no best";
+    platform::Object* best = cards.findChild("Level_02/Frame/Best");
+    ASSERT_TRUE(best->activeSelf());
+    EXPECT_EQ(best->findChild("Label")->getComponent<platform::Text>()->text, "Best 4\u2009500");
+    EXPECT_FALSE(cards.findChild("Level_03/Frame/Best")->activeSelf());
+}
+
 TEST_F(PauseChooseLevelTest, ScrollsOneEntryAtATimeWithinTheCatalogue) {
     chooser().ShowChooseLevel();
     world.stepSeconds(0.4);
