@@ -6,6 +6,7 @@
 #include <future>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@
 namespace tapstop {
 
 namespace {
+// A seed for a window run started without --seed: from the system's entropy, kept within what
+// --seed accepts back and never 0.
+std::uint64_t freshSeed() {
+    std::random_device device;
+    const std::uint64_t high = device(), low = device();
+    return ((high << 32 | low) & 0x7fffffffffffffffull) | 1u;
+}
+
 constexpr int kRunFailed = 1;
 constexpr int kBadInput = 2;
 
@@ -159,6 +168,10 @@ int run(Options options, const WindowFrontEnd* window) {
     const bool headless = options.headless || !window;
     if (headless && !options.screenshotFile.empty())
         return fail("--screenshot needs the window (drop --headless)");
+    // A player meets new traffic at every start; scripts run headless, where 1 keeps them exact.
+    // The seed drawn goes into the replay and the report like a given one.
+    if (!headless && !options.seedGiven && options.replayFile.empty())
+        options.seed = freshSeed();
     platform::SteppedClock steppedClock;
     platform::WallClock wallClock;
     std::optional<ReplayFile> replay;

@@ -14,7 +14,7 @@ Tapstop: tap the cars to stop them, tap again to let them go, and keep the cross
   --headless          run without a window or audio device, 1/30 s of stepped time per frame
   --scene NAME        start in this scene (default: the main menu)
   --seconds S         real seconds to run (headless default 60; window: until closed)
-  --seed N            seed of the random source (default 1)
+  --seed N            seed of the random source (headless default 1; a window draws a fresh one)
   --data-dir DIR      folder for preferences and local scores
   --taps FILE         scripted touches, lines "T X Y": a tap at pixel (X, Y) after T seconds
   --autoplay          a player that taps to avoid crashes
@@ -173,6 +173,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.screenshotFile.empty() && !atGiven)
         o.screenshotAt = 1.0;
+    o.seedGiven = seedGiven;
     return o;
 }
 

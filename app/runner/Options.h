@@ -17,6 +17,7 @@ struct Options {
     std::string scene;
     double seconds = 0.0; // 0: until the game quits (window) or 60 s (headless)
     std::uint64_t seed = 1;
+    bool seedGiven = false; // --seed was on the command line
     std::string dataDir;
     std::string tapsFile;
     bool autoplay = false;

@@ -175,16 +175,21 @@ void GUIController::startAdvertisement() {
     if (!ads)
         return;
     std::string gameId;
+    bool testMode = false;
     try {
         const auto config = engine().assets().config("services.json");
-        gameId = config.at("advertisement").at("gameId").get<std::string>();
+        const auto& advertisement = config.at("advertisement");
+        gameId = advertisement.at("gameId").get<std::string>();
+        // Test adverts while the game is in development; a release turns this off.
+        if (advertisement.contains("testMode"))
+            testMode = advertisement.at("testMode").get<bool>();
     } catch (const std::exception& e) {
-        platform::Log::error(std::string("GUIController: no advertisement game identifier in "
-                                         "config/services.json (") +
+        platform::Log::error(std::string("GUIController: no advertisement game identifier and "
+                                         "test mode in config/services.json (") +
                              e.what() + ")");
         return;
     }
-    ads->initialize(gameId, false);
+    ads->initialize(gameId, testMode);
 }
 
 void GUIController::onStart() {

@@ -112,7 +112,9 @@ void MainMenuGUI::restoreQuality() {
     if (!prefs.hasKey(PrefKeys::kCustomQualityLevel)) {
         if (dropdown)
             dropdown->setValueWithoutNotify(kFirstRunOption);
+        // What the drop-down shows is what is stored and what is drawn, from the first start on.
         prefs.setInt(PrefKeys::kCustomQualityLevel, kQualityLevels[kFirstRunOption]);
+        engine().time().setQualityLevel(kQualityLevels[kFirstRunOption]);
         return;
     }
     const int level = prefs.getInt(PrefKeys::kCustomQualityLevel);

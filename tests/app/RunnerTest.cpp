@@ -72,6 +72,37 @@ TEST(RunnerTest, HeadlessRunPrintsAReport) {
     EXPECT_EQ(report["seed"], 7);
 }
 
+// A player meets new traffic at every start of the window; a headless run keeps seed 1 so
+// scripts stay exact, and the drawn seed replays the run from its file.
+TEST(RunnerTest, AWindowRunWithoutASeedDrawsAFreshOneThatItsReplayKeeps) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const RunResult headless = tapstop("--headless --scene Smoke --seconds 0.1 --report");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(nlohmann::json::parse(headless.out)["seed"], 1);
+
+    std::vector<nlohmann::json> reports;
+    std::vector<std::string> dirs;
+    for (int launch = 0; launch < 2; ++launch) {
+        dirs.push_back(tempDir());
+        const RunResult r = tapstop("--scene Level_01 --seconds 1 --size 320x200 --report "
+                                    "--autoplay --data-dir '" +
+                                    dirs.back() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        reports.push_back(nlohmann::json::parse(r.out));
+    }
+    EXPECT_NE(reports[0]["seed"], reports[1]["seed"]);
+    EXPECT_NE(reports[0]["seed"], 1);
+
+    const RunResult replay =
+        tapstop("--headless --report --replay '" + dirs[0] + "/replays/Level_01.last.tapreplay'");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const auto replayed = nlohmann::json::parse(replay.out);
+    EXPECT_EQ(replayed["seed"], reports[0]["seed"]);
+    for (const char* key : {"frames", "gameTime", "spawned", "score"})
+        EXPECT_EQ(replayed[key], reports[0][key]) << key;
+}
+
 // The engine is built beside the window's opening; the run must still be the engine's.
 TEST(RunnerTest, AWindowRunPlaysTheSceneAndReportsItsFirstPicture) {
     if (!std::getenv("DISPLAY"))

@@ -165,6 +165,32 @@ TEST_F(GUIDialogsTest, RestartShowsTheVideoOnlyAfterMoreThanFortySecondsOfPlay) 
     EXPECT_EQ(timeScale(), 1.0f);
 }
 
+// The game's own config/services.json asks for test adverts; a release's says false.
+TEST_F(GUIDialogsTest, TheAdvertStartsInTheTestModeTheServicesConfigurationGives) {
+    auto ads = std::make_unique<platform::LocalAdvertisement>(*world.engine);
+    platform::LocalAdvertisement& advert = *ads;
+    world.engine->services().setAdvertisement(std::move(ads));
+    open();
+    EXPECT_TRUE(advert.testMode()) << "as config/services.json has it";
+
+    // A data root whose configuration turns it off, ahead of the game's own.
+    tapstop::test::TempFolder release{"tapstop-release-config"};
+    std::filesystem::create_directories(release.path() + "/config");
+    std::filesystem::create_directories(release.path() + "/assets");
+    std::ofstream(release.path() + "/config/services.json")
+        << R"({"advertisement": {"gameId": "3021544", "testMode": false}})";
+    LevelWorld other;
+    auto& roots = const_cast<std::vector<std::string>&>(other.engine->assets().roots());
+    roots.insert(roots.begin(), release.path() + "/assets");
+    auto releaseAds = std::make_unique<platform::LocalAdvertisement>(*other.engine);
+    platform::LocalAdvertisement& releaseAdvert = *releaseAds;
+    other.engine->services().setAdvertisement(std::move(releaseAds));
+    other.loadJson(dialogScene("Level_04"));
+    other.step();
+    EXPECT_TRUE(releaseAdvert.isReady(""));
+    EXPECT_FALSE(releaseAdvert.testMode());
+}
+
 TEST_F(GUIDialogsTest, QualityIsRestoredFromTheStoreAndTheDropDownStoresIt) {
     struct Case {
         int stored; // -1: nothing stored

@@ -62,9 +62,10 @@ TEST_F(MainMenuGUITest, QualityIsRestoredFromTheStoreAndAFirstRunStoresFive) {
         int option;      // the drop-down's option after creation
         int engineLevel; // the engine's level after creation
     };
-    // The scene gives the drop-down option 0; the engine starts at level 3 here.
+    // The scene gives the drop-down option 0; the engine starts at level 3 here. A first run
+    // draws at the level it shows and stores, not at the engine's own.
     const Case cases[] = {
-        {std::nullopt, 2, 3}, {0, 0, 0}, {2, 1, 2}, {5, 2, 5}, {1, 0, 1}, {3, 0, 3}, {4, 0, 4},
+        {std::nullopt, 2, 5}, {0, 0, 0}, {2, 1, 2}, {5, 2, 5}, {1, 0, 1}, {3, 0, 3}, {4, 0, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "nothing stored");
