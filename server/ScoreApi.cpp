@@ -140,7 +140,6 @@ void ScoreApi::install(httplib::Server& server) {
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
             answerError(res, {500, "the server failed on this request; try again later"});
         });
-    using namespace std::placeholders;
     auto route = [this](void (ScoreApi::*handler)(const httplib::Request&, httplib::Response&)) {
         return [this, handler](const httplib::Request& req, httplib::Response& res) {
             (this->*handler)(req, res);

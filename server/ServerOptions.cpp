@@ -141,6 +141,8 @@ const char* serverUsage() {
            "  --verify-memory-mib M     memory of one verification (default 2048; 0: no limit)\n"
            "  --address-rate N          requests per minute per client address (default 600)\n"
            "  --player-rate N           runs per minute per player (default 20)\n"
+           "  --verify-replay FILE      play one replay as a verification does and print its\n"
+           "                            outcome as JSON (what the server's verifier runs)\n"
            "  --help                    this text\n"
            "\n"
            "SIGTERM or SIGINT: the requests in flight and the runs being verified finish, then\n"
