@@ -100,6 +100,8 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
         const int devNull = open("/dev/null", O_RDWR);
         if (devNull >= 0)
             dup2(devNull, STDIN_FILENO);
+        // Nothing of the server's (its listening socket, its database) reaches the replay.
+        close_range(3, ~0u, 0);
         execve(executable.c_str(), argv.data(), envp.data());
         _exit(127);
     }
