@@ -9,6 +9,10 @@
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/WidgetBuild.h"
 #include "runner/GameSetup.h"
 #include "runner/Options.h"
 #include "runner/ReplayPlayer.h"
@@ -63,6 +67,27 @@ void addMarker(platform::Scene& scene, platform::Object& vehicle) {
     ball.color = marked;
     ball.emissive = marked;
 }
+// Says over the picture that this is the crash seen again, where the run's pause button stood
+// (the replay cannot be paused, so the button is hidden).
+void labelAsReplay(platform::Scene& scene) {
+    if (platform::Object* pause = scene.findPath("GUI/PauseBtn"); pause && pause->activeSelf())
+        pause->setActive(false);
+    if (scene.find("ReplayLabel"))
+        return;
+    platform::Object& root = scene.createObject("ReplayLabel");
+    root.setActive(false);
+    root.addComponent<platform::Canvas>().sortOrder = 50;
+    platform::Object& tag = platform::placeWidget(scene, "Tag", root, {1.0f, 1.0f},
+                                                  {-20.0f, -20.0f}, {200.0f, 72.0f}, {1.0f, 1.0f});
+    auto& back = tag.addComponent<platform::Image>();
+    back.color = platform::DialogColors::kPanel;
+    back.cornerRadius = 20.0f;
+    back.raycastTarget = false;
+    platform::addLabel(platform::fillWidget(scene, "Label", tag), "Replay", 40.0f,
+                       platform::TextAlignment::MiddleCenter, platform::DialogColors::kAccent,
+                       true);
+    root.setActive(true);
+}
 } // namespace
 
 std::vector<ObjectPath> crashedVehicles(platform::Scene& scene) {
@@ -91,6 +116,7 @@ CrashReplay::CrashReplay(const ReplayFile& recording, std::int64_t crashFrame,
     while (player_->played() < crashFrame - lead && !player_->done())
         playFrame();
     mark(crashed);
+    labelAsReplay(engine_->scene());
 }
 
 CrashReplay::~CrashReplay() = default;
@@ -112,6 +138,7 @@ bool CrashReplay::step() {
         if (player_->played() >= endFrame_)
             return false;
         playFrame();
+        labelAsReplay(engine_->scene()); // a scene the replay loads gets it too
     }
     ++tick_;
     return true;

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/widgets/Text.h"
 #include "runner/CrashReplay.h"
 #include "runner/GameSetup.h"
 #include "runner/Options.h"
@@ -66,10 +67,20 @@ TEST_F(CrashReplayTest, StartsEightSecondsBeforeTheCrashWithTheCrashedVehiclesMa
     EXPECT_EQ(replay.engine().time().frameCount(), recording.crashFrame() - 240);
     for (platform::Object* v : vehicles)
         EXPECT_NE(v->getComponent<Vehicle::Engine>()->status, VehicleStatus::Crash);
+    // It says that it is a replay, and offers no pause it could not honour.
+    auto expectLabelled = [&scene] {
+        platform::Object* label = scene.findPath("ReplayLabel/Tag/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->activeInHierarchy());
+        EXPECT_EQ(label->getComponent<platform::Text>()->text, "Replay");
+        EXPECT_FALSE(scene.findPath("GUI/PauseBtn")->activeInHierarchy());
+    };
+    expectLabelled();
 
     int pictures = 0;
     while (replay.step())
         ++pictures;
+    expectLabelled();
     EXPECT_EQ(pictures, 2 * (240 + 30)) << "half speed: each frame shown twice";
     for (platform::Object* v : vehicles)
         EXPECT_EQ(v->getComponent<Vehicle::Engine>()->status, VehicleStatus::Crash);
