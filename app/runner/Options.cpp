@@ -16,7 +16,8 @@ Tapstop: tap the cars to stop them, tap again to let them go, and keep the cross
   --seconds S         real seconds to run (headless default 60; window: until closed)
   --seed N            seed of the random source (headless default 1; a window draws a fresh one)
   --data-dir DIR      folder for preferences and local scores
-  --taps FILE         scripted touches, lines "T X Y": a tap at pixel (X, Y) after T seconds
+  --taps FILE         scripted touches, lines "T X Y": a tap at pixel (X, Y) after T seconds,
+                      counted from the bottom left (a screenshot counts from the top)
   --autoplay          a player that taps to avoid crashes
   --trace FILE        write game events as JSON lines
   --report            print a JSON summary on stdout at exit

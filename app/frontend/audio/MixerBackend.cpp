@@ -1,5 +1,7 @@
 #include "frontend/audio/MixerBackend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -217,6 +219,24 @@ bool MixerBackend::musicFinished() const {
     return Mix_PlayingMusic() == 0;
 }
 
+namespace {
+// The ALSA library prints each failed step of opening a device straight to stderr, eight lines
+// on a machine without a sound card; the game says once that it runs silent instead. SDL loads
+// the library at run time, so its error handler is set through the loader, when it is there.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaError);
+    dlclose(alsa);
+}
+} // namespace
+
 std::unique_ptr<platform::SoundBackend> makeMixerBackend() {
     // SDL's audio starts here, on the main thread: starting a part of SDL touches what the
     // window's start touches too. Only the device's opening, the slow part, goes aside.
@@ -225,12 +245,13 @@ std::unique_ptr<platform::SoundBackend> makeMixerBackend() {
                                SDL_GetError());
         return std::make_unique<platform::SilentBackend>();
     }
+    quietAlsa();
     return std::make_unique<platform::AsyncOpenBackend>(
         []() -> std::unique_ptr<platform::SoundBackend> {
             std::string error;
             auto mixer = MixerBackend::openDevice(&error);
             if (!mixer)
-                platform::Log::warning("Sound is off: " + error);
+                platform::Log::warning("Sound is off, the game runs silent: " + error);
             return mixer;
         },
         // An opened mixer stops SDL's audio when it goes; without one, it stops here.
