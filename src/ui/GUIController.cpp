@@ -1,5 +1,7 @@
 #include "ui/GUIController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "game/GameController.h"
@@ -22,9 +24,13 @@
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
 #include "platform/widgets/Dropdown.h"
+#include "platform/widgets/RectLayout.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "vehicles/Engine.h"
 
 namespace {
 constexpr char kNotification[] = "Notification";
@@ -377,4 +383,54 @@ void GUIController::ShowGameOverDialog() {
         _overlayAni->play("MainCameraOverlay_GameOver");
     if (gameOverDialog)
         gameOverDialog->setActive(true);
+    startRoutine(stepAsideFromCrash());
+}
+
+platform::Routine GUIController::stepAsideFromCrash() {
+    co_await platform::NextFrame{};
+    keepCrashInView();
+}
+
+namespace {
+// Room kept free at the dialog's edges, and at the top for the score panel, in canvas units.
+constexpr float kDialogMargin = 20.0f;
+constexpr float kScorePanelRoom = 150.0f;
+} // namespace
+
+void GUIController::keepCrashInView() {
+    const platform::Camera* camera = platform::Camera::main(scene());
+    auto* rt = gameOverDialog ? gameOverDialog->getComponent<platform::RectTransform>() : nullptr;
+    platform::Object* gui = scene().find("GUI");
+    const auto* canvas = gui ? gui->getComponent<platform::Canvas>() : nullptr;
+    if (!camera || !rt || !canvas)
+        return;
+    glm::vec3 sum(0.0f);
+    int crashed = 0;
+    for (platform::Object* o : scene().allObjects())
+        if (const auto* v = o->getComponent<Vehicle::Engine>();
+            v && o->activeInHierarchy() && v->status == VehicleStatus::Crash) {
+            sum += o->transform().position();
+            ++crashed;
+        }
+    if (crashed == 0)
+        return;
+    const glm::vec2 screen = canvas->screenSize();
+    const glm::vec3 p = camera->worldToScreenPoint(sum / static_cast<float>(crashed), screen);
+    if (p.z <= 0.0f)
+        return;
+    const glm::vec2 crash = canvas->screenToCanvas(glm::vec2(p));
+    const glm::vec2 size = canvas->canvasSize(screen);
+    const platform::Rect shown = platform::RectLayout::of(*gameOverDialog).rect();
+    const glm::vec2 half = shown.size() * 0.5f;
+    // Along the canvas's long side, to the half away from the crash, as far as there is room
+    // (below the score panel at the top).
+    const int axis = size.x >= size.y ? 0 : 1;
+    const float centre = size[axis] * 0.5f;
+    const float roomLow = centre - half[axis] - kDialogMargin;
+    const float roomHigh = roomLow - (axis == 1 ? kScorePanelRoom : 0.0f);
+    const float offset = shown.center()[axis] - centre;
+    if (std::abs(crash[axis] - shown.center()[axis]) > half[axis] + kDialogMargin)
+        return;
+    const float away = crash[axis] < centre ? std::max(roomHigh, 0.0f) : -std::max(roomLow, 0.0f);
+    rt->anchoredPosition[axis] += away - offset;
 }

@@ -113,4 +113,8 @@ private:
     void bindHelpClose(platform::Object* dialog, void (GUIController::*handler)(), bool logClick);
     void restoreQuality();
     void startAdvertisement();
+    // Steps the game-over dialog aside from the crash, so the player sees what went wrong; in the
+    // next frame, when both vehicles have taken the crash.
+    platform::Routine stepAsideFromCrash();
+    void keepCrashInView();
 };

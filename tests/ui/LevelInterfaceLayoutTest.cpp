@@ -4,15 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "game/GameController.h"
 #include "game/LevelScene.h"
+#include "game/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Services.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/AssetLibrary.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Rect.h"
 #include "platform/widgets/RectLayout.h"
 #include "platform/widgets/Text.h"
+#include "vehicles/Engine.h"
 
 namespace {
 
@@ -149,3 +156,44 @@ TEST_F(LevelInterfaceLayoutTest, RestartAndReplayShareTheRowWhenAReplayIsOffered
 }
 
 } // namespace
+
+namespace tapstop::test {
+namespace {
+
+// Left alone, Level_01's traffic crashes; the game-over dialog then stands clear of the crash.
+TEST(GameOverDialogPlaceTest, TheDialogLeavesTheCrashInView) {
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        GameWorld world;
+        platform::Engine& e = *world.engine;
+        for (const char* key : PrefKeys::kHelpShownKeys)
+            e.prefs().setInt(key, 1);
+        e.setScreenSize(size.x, size.y);
+        e.activateScene(
+            e.scenes().loader().loadFile("Level_01", e.assets().find("scenes/Level_01.json")));
+        auto& gc = *world.find("GameController")->getComponent<GameController>();
+        for (int i = 0; i < 300 * 30 && !gc.getGameOverFlag(); ++i)
+            world.step();
+        ASSERT_TRUE(gc.getGameOverFlag()) << "no crash in five minutes";
+        world.step(); // the dialog has opened; it steps aside once the crash is whole
+        const platform::Camera& camera = *platform::Camera::main(e.scene());
+        auto& canvas = *world.find("GUI")->getComponent<platform::Canvas>();
+        const platform::Rect dialog =
+            platform::RectLayout::of(*world.find("GUI")->findChild("GameOverDialog")).rect();
+        int crashed = 0;
+        for (platform::Object* o : e.scene().allObjects())
+            if (const auto* v = o->getComponent<Vehicle::Engine>();
+                v && o->activeInHierarchy() && v->status == VehicleStatus::Crash) {
+                ++crashed;
+                const glm::vec2 at = canvas.screenToCanvas(
+                    glm::vec2(camera.worldToScreenPoint(o->transform().position(), size)));
+                EXPECT_FALSE(at.x > dialog.x && at.x < dialog.x + dialog.w && at.y > dialog.y &&
+                             at.y < dialog.y + dialog.h)
+                    << o->name() << " at " << at.x << ", " << at.y << " is under the dialog";
+            }
+        EXPECT_GT(crashed, 0);
+    }
+}
+
+} // namespace
+} // namespace tapstop::test
