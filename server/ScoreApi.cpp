@@ -1,5 +1,8 @@
 #include "ScoreApi.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -64,8 +67,13 @@ nlohmann::json bodyObject(const httplib::Request& req) {
 
 std::string bearerToken(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
-    constexpr std::string_view kBearer = "Bearer ";
-    if (header.rfind(kBearer, 0) != 0 || header.size() == kBearer.size())
+    constexpr std::string_view kBearer = "bearer ";
+    // The scheme's name is case-insensitive.
+    const bool bearer =
+        header.size() > kBearer.size() &&
+        std::equal(kBearer.begin(), kBearer.end(), header.begin(),
+                   [](char k, char h) { return k == std::tolower(static_cast<unsigned char>(h)); });
+    if (!bearer)
         throw Refusal{401, "sign in: send the token from POST /v1/players as the header "
                            "'Authorization: Bearer TOKEN'"};
     return header.substr(kBearer.size());

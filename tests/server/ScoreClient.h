@@ -30,10 +30,11 @@ public:
         http_.set_read_timeout(30);
     }
 
-    Answer post(const std::string& path, const std::string& body, const std::string& token = "") {
+    Answer post(const std::string& path, const std::string& body, const std::string& token = "",
+                const std::string& scheme = "Bearer") {
         httplib::Headers headers;
         if (!token.empty())
-            headers.emplace("Authorization", "Bearer " + token);
+            headers.emplace("Authorization", scheme + " " + token);
         return answerOf(http_.Post(path.c_str(), headers, body, "application/json"));
     }
     Answer get(const std::string& path) { return answerOf(http_.Get(path.c_str())); }
@@ -43,11 +44,12 @@ public:
         const Answer a = post("/v1/players", nlohmann::json{{"name", name}}.dump());
         return {a.body.value("id", ""), a.body.value("token", "")};
     }
-    Answer submit(const std::string& token, std::int64_t score, const std::string& replay) {
+    Answer submit(const std::string& token, std::int64_t score, const std::string& replay,
+                  const std::string& scheme = "Bearer") {
         return post(
             "/v1/runs",
             nlohmann::json{{"score", score}, {"replay", server::encodeBase64(replay)}}.dump(),
-            token);
+            token, scheme);
     }
     // The run's status once it is no longer queued, or the last one seen after `limit`.
     nlohmann::json verdict(const std::string& run,

@@ -95,9 +95,10 @@ TEST_F(ScoreServerTest, AVerifiedRunIsRankedAndItsReplayServed) {
     ASSERT_EQ(replay.status, 200);
     EXPECT_EQ(replay.raw, run_->replay);
 
-    // The same replay again, from anyone, is the first run.
-    for (const std::string& token : {annToken, bobToken}) {
-        const auto again = client.submit(token, run_->score, run_->replay);
+    // The scheme's name in any case; the same replay again, from anyone, is the first run.
+    for (const auto& [token, scheme] :
+         {std::pair{annToken, "Bearer"}, std::pair{bobToken, "bearer"}}) {
+        const auto again = client.submit(token, run_->score, run_->replay, scheme);
         EXPECT_EQ(again.status, 200) << again.raw;
         EXPECT_EQ(again.body["id"], annRun);
     }
