@@ -1,12 +1,16 @@
 #include "ui/LevelCarousel.h"
 
+#include <cmath>
+
 #include "game/BestScore.h"
 #include "game/GameController.h"
 #include "levels/LevelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/widgets/RectTransform.h"
 #include "platform/widgets/ScrollRect.h"
 #include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/Text.h"
@@ -40,6 +44,47 @@ void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, G
                 selected = next;
             moving = false;
         });
+}
+
+namespace {
+// "\nin Level 1": where a locked level's points are to be scored, the level before it in the
+// catalogue, by its card's title.
+std::string scoreIn(const platform::Object& container, const LevelController& levels,
+                    const LevelsInfo& info) {
+    const auto& all = levels.levelInfos;
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        if (&all[i] != &info)
+            continue;
+        const platform::Object* card = container.findChild(all[i - 1].Name);
+        const platform::Object* title = card ? card->findChild("Frame/Title/Label") : nullptr;
+        const auto* text = title ? title->getComponent<platform::Text>() : nullptr;
+        return "\nin " + (text && !text->text.empty() ? text->text : all[i - 1].Name);
+    }
+    return "";
+}
+
+constexpr float kShakeSeconds = 0.4f;
+constexpr float kShakeReach = 14.0f; // reference units
+constexpr float kShakeSwings = 3.0f;
+} // namespace
+
+platform::Routine shakeLockedCard(platform::Engine& engine, platform::Object* card, bool& shaking) {
+    auto* rt = card ? card->getComponent<platform::RectTransform>() : nullptr;
+    if (!rt || shaking)
+        co_return;
+    shaking = true;
+    const float home = rt->anchoredPosition.x;
+    const double start = engine.time().realtimeSinceStartup();
+    for (float t = 0.0f; t < kShakeSeconds;
+         t = static_cast<float>(engine.time().realtimeSinceStartup() - start)) {
+        const float fade = 1.0f - t / kShakeSeconds;
+        rt->anchoredPosition.x =
+            home +
+            kShakeReach * fade * std::sin(2.0f * 3.14159265f * kShakeSwings * t / kShakeSeconds);
+        co_await platform::NextFrame{};
+    }
+    rt->anchoredPosition.x = home;
+    shaking = false;
 }
 
 void showLevelBests(platform::Engine& engine, platform::Object& container,
@@ -76,7 +121,7 @@ void showLevelLocks(platform::Engine& engine, platform::Object& container,
             if (platform::Object* msg = locked->findChild("Msg"))
                 if (auto* text = msg->getComponent<platform::Text>())
                     text->setText("Try to score " + std::to_string(info.ReachScoreToUnlock) +
-                                  " points " + hintEnd);
+                                  " points " + hintEnd + scoreIn(container, levels, info));
         if (info.Lock)
             continue;
         if (unlocked)

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Routine.h"
+
 class GameController;
 class LevelController;
 struct LevelsInfo;
@@ -22,14 +24,20 @@ void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, G
 
 // The lock on each level card of a carousel, in catalogue order: a level that is locked, or whose
 // scene is not in the build yet, keeps its "Locked" overlay, whose "Msg" says "Try to score N
-// points " followed by `hintEnd`; a playable unlocked level loses it (an overlay is never shown
-// again here). `unlocked` runs for each level the catalogue has unlocked, playable or not;
-// `missing` for each card without an overlay.
-// Each card's "Frame/Best" line shows its level's stored best, hidden while there is none.
-void showLevelBests(platform::Engine& engine, platform::Object& container,
-                    const LevelController& levels);
-
+// points " followed by `hintEnd` and, on a line of its own, the level to score them in ("in
+// Level 1", the card title of the level before it); a playable unlocked level loses it (an overlay
+// is never shown again here). `unlocked` runs for each level the catalogue has unlocked, playable
+// or not; `missing` for each card without an overlay.
 void showLevelLocks(platform::Engine& engine, platform::Object& container,
                     const LevelController& levels, const std::string& hintEnd,
                     const std::function<void(const LevelsInfo&)>& unlocked,
                     const std::function<void(const LevelsInfo&)>& missing);
+
+// Each card's "Frame/Best" line shows its level's stored best, hidden while there is none.
+void showLevelBests(platform::Engine& engine, platform::Object& container,
+                    const LevelController& levels);
+
+// Play on a locked card answers with a short shake of the card, in real time (the in-game chooser
+// runs over a frozen run). `shaking` belongs to the caller and must outlive the routine; a press
+// during a shake is left alone, so the card always comes back to where it stood.
+platform::Routine shakeLockedCard(platform::Engine& engine, platform::Object* card, bool& shaking);

@@ -47,6 +47,7 @@ void MainMenuGUI::describe(platform::FieldTable<MainMenuGUI>& t) {
     using M = MainMenuGUI;
     t.field("levelScrollRect", &M::levelScrollRect)
         .field("notifySound", &M::notifySound)
+        .field("lockedSound", &M::lockedSound)
         .field("levelContainer", &M::levelContainer)
         .field("VersionTxt", &M::VersionTxt)
         .field("socialServiceText", &M::socialServiceText)
@@ -180,9 +181,24 @@ void MainMenuGUI::LevelScrollLeft() {
 
 void MainMenuGUI::LoadLevel() {
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
-    if (!lc || lc->IsLevelLock(selectedLevel) || scrollMoveFlag)
+    if (!lc || scrollMoveFlag)
         return;
+    if (lc->IsLevelLock(selectedLevel)) {
+        refuseLockedLevel();
+        return;
+    }
     startRoutine(closeLevelOpenLoader());
+}
+
+void MainMenuGUI::refuseLockedLevel() {
+    if (lockedSound)
+        engine().sound().playSound(lockedSound, 1.0f, false, nullptr);
+    const auto& levels = GC->getLevelController()->levelInfos;
+    if (levelContainer && selectedLevel >= 0 && selectedLevel < static_cast<int>(levels.size()))
+        startRoutine(shakeLockedCard(
+            engine(),
+            levelContainer->findChild(levels[static_cast<std::size_t>(selectedLevel)].Name),
+            cardShaking_));
 }
 
 platform::Routine MainMenuGUI::closeLevelOpenLoader() {

@@ -42,6 +42,8 @@ public:
     // Scene values.
     platform::ScrollRect* levelScrollRect = nullptr;
     const platform::AudioClip* notifySound = nullptr;
+    // Played when Play is pressed on a locked card.
+    const platform::AudioClip* lockedSound = nullptr;
     platform::Object* levelContainer = nullptr;
     platform::Text* VersionTxt = nullptr;
     // "GUI/LoadingDialog/Loader", the loading bar; found at creation.
@@ -101,6 +103,9 @@ public:
     platform::Routine ShowNotify();
 
 private:
+    // Play on a locked card: its sound and a shake of the card.
+    void refuseLockedLevel();
+    bool cardShaking_ = false;
     platform::Animator* animatorAt(platform::Object* root, const char* path);
     void restoreQuality();
     platform::Routine closeLevelOpenLoader();

@@ -5,11 +5,13 @@
 #include "game/GameController.h"
 #include "game/GameEvents.h"
 #include "levels/LevelController.h"
+#include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/scene/AudioClip.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenManager.h"
@@ -26,6 +28,7 @@ void PauseChooseLevel::describe(platform::FieldTable<PauseChooseLevel>& t) {
         .method("LevelScrollLeft", &P::LevelScrollLeft)
         .method("ShowChooseLevel", &P::ShowChooseLevel)
         .method("CloseChooseLevel", &P::CloseChooseLevel)
+        .field("lockedSound", &P::lockedSound)
         .method("LoadLevel", &P::LoadLevel);
 }
 
@@ -104,8 +107,19 @@ void PauseChooseLevel::restoreGameOverDialog() {
 
 void PauseChooseLevel::LoadLevel() {
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
-    if (!lc || lc->IsLevelLock(selectedLevel) || scrollMoveFlag)
+    if (!lc || scrollMoveFlag)
         return;
+    if (lc->IsLevelLock(selectedLevel)) {
+        if (lockedSound)
+            engine().sound().playSound(lockedSound, 1.0f, false, nullptr);
+        if (levelContainer)
+            startRoutine(
+                shakeLockedCard(engine(),
+                                levelContainer->findChild(
+                                    lc->levelInfos[static_cast<std::size_t>(selectedLevel)].Name),
+                                cardShaking_));
+        return;
+    }
     closeLevelOpenLoader();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/scene/FieldTable.h"
 
 namespace platform {
+class AudioClip;
 class Object;
 class ScrollRect;
 class Transform;
@@ -30,6 +31,8 @@ public:
     platform::Object* gameOverDialog = nullptr;
     platform::Object* levelContainer = nullptr;
     platform::Transform* loader = nullptr;
+    // Played when Play is pressed on a locked card; a scene value.
+    const platform::AudioClip* lockedSound = nullptr;
 
     static constexpr char kPanelTween[] = "ChooseLevel";
     static constexpr float kPanelSeconds = 0.3f;
@@ -47,7 +50,8 @@ public:
     void ShowChooseLevel();
     // Shrinks the chooser in 0.3 s, then gives the game-over dialog its scale back.
     void CloseChooseLevel();
-    // Loads the selected level unless it is locked or a scroll runs.
+    // Loads the selected level unless a scroll runs; a locked one answers with its sound and a
+    // shake of its card.
     void LoadLevel();
 
     // Lock overlays: a locked level says what it takes; an open level's overlay goes.
@@ -59,4 +63,6 @@ private:
     void announceOpen();
     void closeLevelOpenLoader();
     void openLoader();
+
+    bool cardShaking_ = false;
 };

@@ -1,3 +1,4 @@
+#include "platform/widgets/RectTransform.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,8 +180,10 @@ TEST_F(MainMenuGUITest, LockedCardsSayWhatItTakesAndOpenCardsShowNoOverlay) {
     EXPECT_FALSE(overlayShown("Level_01"));
     EXPECT_EQ(prefs().getInt(PrefKeys::kLevel01Lock, 1), 0) << "stored as open again";
     EXPECT_TRUE(overlayShown("Level_02"));
-    EXPECT_EQ(lockMessage("Level_02"), "Try to score 3000 points to unlock all levels");
-    EXPECT_EQ(lockMessage("Level_07"), "Try to score 15000 points to unlock all levels");
+    // The game's own lock text, and the level to score in beside it.
+    EXPECT_EQ(lockMessage("Level_02"), "Try to score 3000 points to unlock all levels\nin Level 1");
+    EXPECT_EQ(lockMessage("Level_07"),
+              "Try to score 15000 points to unlock all levels\nin Level 6");
     EXPECT_EQ(overlayShown("Level_03"), !world.engine->scenes().hasData("Level_03"));
 }
 
@@ -261,14 +264,27 @@ TEST_F(MainMenuGUITest, TheBarIsFullAtNinetyPercent) {
         EXPECT_FLOAT_EQ(loadingBarFill(progress), fill) << progress;
 }
 
-TEST_F(MainMenuGUITest, LoadDoesNothingOnALockedLevelOrDuringAScroll) {
+TEST_F(MainMenuGUITest, LoadDoesNothingDuringAScrollAndALockedLevelShakesItsCard) {
     world.openMenu();
     menu().LevelScrollRight();
     menu().LoadLevel(); // during the scroll
     world.stepSeconds(0.6);
     ASSERT_EQ(menu().selectedLevel, 1);
-    menu().LoadLevel(); // Level_02 is locked
+    // Level_02 is locked: Play answers with its sound and a short shake of the card, twice over
+    // when pressed again in the middle of it, and the card comes back to where it stood.
+    auto& cardPlace = *card("Level_02")->getComponent<platform::RectTransform>();
+    const float home = cardPlace.anchoredPosition.x;
+    menu().LoadLevel();
+    world.stepSeconds(0.1);
+    EXPECT_NE(cardPlace.anchoredPosition.x, home) << "shaking";
+    menu().LoadLevel();
     world.stepSeconds(2.0);
+    EXPECT_FLOAT_EQ(cardPlace.anchoredPosition.x, home);
+    auto& device = dynamic_cast<platform::SilentBackend&>(world.engine->sound().backend());
+    int refusals = 0;
+    for (const auto& call : device.calls())
+        refusals += call.op == "start" && call.clip == "beep2";
+    EXPECT_EQ(refusals, 2);
     EXPECT_FALSE(DialogTransition::shown(menu()._PD_LOADER));
     EXPECT_TRUE(events.of("load").empty());
     EXPECT_EQ(world.engine->scene().name(), "MainMenu");

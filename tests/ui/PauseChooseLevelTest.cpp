@@ -61,7 +61,7 @@ TEST_F(PauseChooseLevelTest, OpensInPlaceOfTheGameOverDialogAndGivesItBackAtScal
 
 TEST_F(PauseChooseLevelTest, LockedLevelsSayWhatTheyNeedAndALevelOpenedDuringTheRunShowsOpen) {
     EXPECT_EQ(overlay("Level_03")->findChild("Msg")->getComponent<platform::Text>()->text,
-              "Try to score 5000 points to unlock this level");
+              "Try to score 5000 points to unlock this level\nin Level 2");
     EXPECT_FALSE(overlay("Level_01")->activeSelf());
     ASSERT_TRUE(overlay("Level_02")->activeSelf());
     world.lc().UnlockLevel("Level_02"); // as reaching its threshold in this run does
