@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,12 @@ namespace platform {
 // listed for one frame and then dropped.
 class Input {
 public:
+    // Room for every finger a touch screen reports at once, so several taps in one frame grow no
+    // list during play.
+    Input() {
+        fingers_.reserve(kFingerRoom);
+        touches_.reserve(kFingerRoom);
+    }
     void pressFinger(int fingerId, glm::vec2 position);
     void moveFinger(int fingerId, glm::vec2 position);
     void releaseFinger(int fingerId, glm::vec2 position);
@@ -55,6 +62,7 @@ public:
     void setObserver(InputObserver* observer) { observer_ = observer; }
 
 private:
+    static constexpr std::size_t kFingerRoom = 16;
     struct Finger {
         int id;
         glm::vec2 position;

@@ -15,6 +15,7 @@
 #include "platform/physics/ContactReporter.h"
 #include "platform/physics/OffsetProduct.h"
 #include "platform/physics/PhysicsActor.h"
+#include "platform/physics/ReservedDispatcher.h"
 #include "platform/physics/ReservedSolver.h"
 #include "platform/physics/RigidBody.h"
 
@@ -228,8 +229,12 @@ void PhysicsWorld::prepare(const Object& root) {
     bodies_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Body)]);
     solver_->makeRoomForBodies(
         static_cast<int>(counts[static_cast<int>(PhysicsActor::Kind::Body)]));
-    // A level's overlapping pairs stay below the number of its actors; twice that is room.
+    // A level's overlapping pairs stay below the number of its actors; twice that is room, and
+    // each pair has at most one manifold.
     growPairTable(*pairs_, static_cast<int>(2 * actors_.size()));
+    dispatcher_->makeRoomForManifolds(static_cast<int>(2 * actors_.size()));
+    // Every actor may be in Bullet's world at once.
+    world_->getCollisionObjectArray().reserve(static_cast<int>(actors_.size()));
     statics_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Static)]);
     triggers_.reserve(counts[static_cast<int>(PhysicsActor::Kind::Trigger)]);
 }

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactReporter.h"
 #include "platform/physics/PhysicsActor.h"
+#include "platform/physics/ReservedDispatcher.h"
 #include "platform/physics/ReservedSolver.h"
 #include "platform/physics/RigidBody.h"
 
@@ -16,7 +17,7 @@ namespace platform {
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<ReservedDispatcher>(config_.get())),
       pairs_(std::make_unique<btHashedOverlappingPairCache>()),
       broadphase_(std::make_unique<btDbvtBroadphase>(pairs_.get())),
       solver_(std::make_unique<ReservedSolver>()),

@@ -33,6 +33,7 @@ class Collider;
 class ContactReporter;
 class Engine;
 class Object;
+class ReservedDispatcher;
 class ReservedSolver;
 class RigidBody;
 
@@ -160,7 +161,7 @@ private:
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<ReservedDispatcher> dispatcher_;
     // The broadphase's table of overlapping pairs, which the broadphase does not own.
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
