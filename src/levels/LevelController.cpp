@@ -72,7 +72,8 @@ void LevelController::describe(platform::FieldTable<LevelController>& t) {
     t.field("Position", &L::Position)
         .field("startRectProtection", &L::startRectProtection)
         .field("unstoppableCounter", &L::unstoppableCounter)
-        .field("currentLevelName", &L::currentLevelName);
+        .field("currentLevelName", &L::currentLevelName)
+        .field("firstJob", &L::firstJob);
     t.method("UnlockLevel", &L::UnlockLevel).method("UnlockAllLevels", &L::UnlockAllLevels);
 }
 
@@ -127,13 +128,22 @@ void LevelController::onCreate() {
     if (ActiveWaveOption.empty() && !GC->demo)
         platform::Log::warning("LevelController: Single, Double and Wave are all off; the "
                                "scheduler's jobs will place nothing");
+    if (firstJob != "Single" && firstJob != "Double" && firstJob != "Wave") {
+        platform::Log::error("LevelController: firstJob \"" + firstJob +
+                             "\" is none of \"Single\", \"Double\" and \"Wave\"; the run "
+                             "opens with \"Double\"");
+        firstJob = "Double";
+    }
     Jobs.reserve(8);
+    // A start area lists each contact point of the vehicles in it; a jam at a start can hold
+    // a few vehicles, each with several points.
+    startAreaHits_.reserve(64);
 }
 
 void LevelController::onStart() {
     if (!GC)
         return;
-    queueJob({0.0f, GC->demo ? "Demo" : "Double", 0});
+    queueJob({0.0f, GC->demo ? "Demo" : firstJob, 0});
 }
 
 void LevelController::onUpdate() {

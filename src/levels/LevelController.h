@@ -37,6 +37,10 @@ public:
     std::vector<std::string> levelLeaderboardIds = std::vector<std::string>(8);
     // The Name of the level this scene plays; empty in scenes that play none.
     std::string currentLevelName;
+    // The kind of the job that opens a run outside demo mode. A level whose lanes cross close to
+    // their starts opens with "Single", so that two vehicles placed together cannot meet before
+    // the player has had a look.
+    std::string firstJob = "Double";
 
     static constexpr int kStartAreaLayerMask = 1 << 9;
 

@@ -112,6 +112,33 @@ TEST_F(LevelControllerTest, TheFirstFramePlacesADoubleOnTwoDifferentLanes) {
     }
 }
 
+// A level may open with another kind of job; a name the scheduler does not know is refused
+// at creation, and the run opens as usual.
+TEST_F(LevelControllerTest, TheSceneChoosesTheKindOfTheFirstJob) {
+    struct Case {
+        const char* firstJob;
+        const char* expected;
+        std::size_t placed;
+    };
+    for (const Case& c : {Case{"Single", "Single", 1}, Case{"Double", "Double", 2},
+                          Case{"Wave", "Wave", 4}, Case{"Triple", "Double", 2}}) {
+        SCOPED_TRACE(c.firstJob);
+        LevelWorld seeded(3);
+        EventLog seen(*seeded.engine);
+        json scene = levelScene();
+        setFields(scene, kLevelControllerData, {{"firstJob", c.firstJob}});
+        seeded.loadJson(scene);
+        seeded.step();
+        ASSERT_FALSE(seen.of("job").empty());
+        EXPECT_EQ(seen.of("job")[0], (json{{"name", c.expected}, {"wait", 0.0}}));
+        EXPECT_EQ(seen.of("spawn").size(), c.placed);
+        bool refused = false;
+        for (const auto& line : seeded.log.lines())
+            refused = refused || line.text.find("firstJob") != std::string::npos;
+        EXPECT_EQ(refused, std::string(c.firstJob) != c.expected);
+    }
+}
+
 TEST_F(LevelControllerTest, APlacedVehicleStandsAtTheLaneStartFacingItsEndWithItsLane) {
     world.engine->assets().addPrefab("LaneCar", json::parse(R"({"name": "LaneCar", "tag": "Vehicle",
         "components": [{"type": "Car"}]})"));

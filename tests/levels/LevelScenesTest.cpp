@@ -123,11 +123,34 @@ protected:
 TEST_P(LevelScenesTest, LoadsCleanlyAndPlacesTrafficOnItsLanes) {
     EXPECT_EQ(lc().currentLevelName, GetParam());
     EXPECT_GE(lc().Position.size(), 4u);
-    world.stepSeconds(6.0);
+    world.stepSeconds(10.0);
     for (const platform::LogLine& line : log.lines())
         EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
-    // The first job places two vehicles at once, and the next comes within six seconds.
-    EXPECT_GE(placed, 3);
+    // The first job places one vehicle, and the next comes within nine seconds.
+    EXPECT_GE(placed, 2);
+}
+
+// A vehicle waiting at one lane's start must not hold another lane's start closed: the scheduler
+// would then feed the first lane alone.
+TEST_P(LevelScenesTest, StartAreasLieApartAndAVehicleAtOneStartLeavesTheOthersFree) {
+    const glm::vec3 area = lc().startRectProtection;
+    // A car's collider, seen from above: half its width across and half its length along.
+    constexpr float kHalfWidth = 0.95f, kHalfLength = 2.0f;
+    const auto& lanes = lc().Position;
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        const glm::vec3 along = glm::normalize(lanes[i].End - lanes[i].Start);
+        const glm::vec3 car =
+            glm::abs(along) * kHalfLength + (glm::vec3(1, 0, 1) - glm::abs(along)) * kHalfWidth;
+        for (std::size_t j = 0; j < lanes.size(); ++j) {
+            if (i == j)
+                continue;
+            const glm::vec3 gap = glm::abs(lanes[i].Start - lanes[j].Start);
+            EXPECT_TRUE(gap.x >= 2 * area.x || gap.z >= 2 * area.z)
+                << "the start areas of lanes " << i << " and " << j << " overlap";
+            EXPECT_TRUE(gap.x >= area.x + car.x || gap.z >= area.z + car.z)
+                << "a car at the start of lane " << i << " stands in the start area of lane " << j;
+        }
+    }
 }
 
 TEST_P(LevelScenesTest, EveryLaneIsInViewFromItsStartAreaOnAtEveryShapeOfScreen) {
