@@ -24,7 +24,8 @@ TEST_F(NightRenderTest, EachCarOfTheNightLevelLightsTheRoadAheadOfIt) {
     e.setScreenSize(kWidth, kHeight);
     e.activateScene(
         e.scenes().loader().loadFile("Level_06", e.assets().find("scenes/Level_06.json")));
-    world.stepSeconds(6.0);
+    // The level opens with one car; the next job comes within nine seconds.
+    world.stepSeconds(10.0);
     render(world, kWidth, kHeight);
     const platform::Camera& camera = *platform::Camera::main(e.scene());
     int cars = 0;

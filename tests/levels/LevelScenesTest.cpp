@@ -6,6 +6,7 @@
 
 #include "game/GameController.h"
 #include "game/GameEvents.h"
+#include "game/PrefKeys.h"
 #include "levels/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -201,7 +202,11 @@ TEST_P(LevelScenesTest, ACarIsBigEnoughToTapAnywhereOnItsLaneOnAPhone) {
 // The turned camera of an upright phone still finds the car under a finger.
 TEST_P(LevelScenesTest, ATapOnAnUprightScreenStopsTheCarUnderIt) {
     world.engine->setScreenSize(720, 1280);
-    world.stepSeconds(1.0);
+    // The help dialog would freeze the run over the road; the level opens with one vehicle and
+    // the next job comes within nine seconds.
+    for (const char* key : PrefKeys::kHelpShownKeys)
+        world.engine->prefs().setInt(key, 1);
+    world.stepSeconds(10.0);
     const platform::Camera& camera = *platform::Camera::main(world.engine->scene());
     ASSERT_TRUE(camera.turned());
     const glm::vec2 screen(720, 1280);
