@@ -119,9 +119,9 @@ int OpenWindow::run(platform::Engine& engine, const WindowOptions& options) {
             return !options.screenshotPath.empty() && secondsSince(start) >= options.screenshotAt;
         };
         // The picture is of what the window shows, the takeover's engine included.
-        const auto writeScreenshot = [&](platform::Engine& shown) {
+        const auto writeScreenshot = [&](platform::Engine& onScreen) {
             const auto pixels =
-                renderer->renderToPixels(shown, sizes.drawableWidth, sizes.drawableHeight);
+                renderer->renderToPixels(onScreen, sizes.drawableWidth, sizes.drawableHeight);
             if (!writePng(options.screenshotPath, sizes.drawableWidth, sizes.drawableHeight, pixels,
                           error)) {
                 platform::Log::error(error);

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         GiveWayCase{"AFollowerWithTheLeaderInsideItsSensorIsTapped",
                     {northbound(-20.0f, 0.0f, true), sensing(northbound(-26.0f, 3.0f), 6.0f)},
                     {false, true}}),
-    [](const ::testing::TestParamInfo<GiveWayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GiveWayCase>& c) { return std::string(c.param.name); });
 
 } // namespace
 

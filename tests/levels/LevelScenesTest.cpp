@@ -353,7 +353,7 @@ TEST_P(LevelScenesTest, NoBuildingHidesALaneWhereItIsInView) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
                          ::testing::Values("Level_01", "Level_02", "Level_03", "Level_04",
                                            "Level_05", "Level_06", "Level_07"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& c) { return std::string(c.param); });
 
 } // namespace
 } // namespace tapstop::test

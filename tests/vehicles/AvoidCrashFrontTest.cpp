@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {tapstop::test::noStopZone("A", {0, 1, 0.5f}, {6, 2, 11}),
                   tapstop::test::noStopZone("B", {0, 1, 20}, {6, 2, 34})},
                  true}),
-    [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ZoneCase>& c) { return std::string(c.param.name); });
 
 TEST_F(AvoidCrashFrontTest, AStopWhileArmedCountsDownAndTheSecondBeepSoundsOncePerTrip) {
     load();

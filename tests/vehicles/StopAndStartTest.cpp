@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"Crashed",
                     [](VehicleWorld&, Vehicle::Engine& v) { v.status = VehicleStatus::Crash; },
                     VehicleStatus::Crash}),
-    [](const ::testing::TestParamInfo<IgnoredCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IgnoredCase>& c) { return std::string(c.param.name); });
 
 TEST_F(StopAndStartTest, ACapsuleWithoutAParentVehicleReportsItsMessage) {
     json scene = tapstop::test::vehicleScene();

@@ -95,11 +95,12 @@ TEST_P(VehicleTemplatesTest, LoadsIntoAPoolAndDrivesALane) {
     EXPECT_FALSE(brake->lit());
     const glm::vec3 body = vehicle->mr->size;
     for (const char* side : {"LampL", "LampR"}) {
-        platform::Object* lamp = brake->object().findChild(side);
-        ASSERT_NE(lamp, nullptr) << side;
-        const glm::vec3 at = copy->transform().inverseTransformPoint(lamp->transform().position());
+        platform::Object* brakeLamp = brake->object().findChild(side);
+        ASSERT_NE(brakeLamp, nullptr) << side;
+        const glm::vec3 at =
+            copy->transform().inverseTransformPoint(brakeLamp->transform().position());
         EXPECT_LT(at.z, -body.z / 2 + 0.5f) << side << " at the rear";
-        EXPECT_GT(at.y + lamp->getComponent<platform::MeshRenderer>()->size.y / 2,
+        EXPECT_GT(at.y + brakeLamp->getComponent<platform::MeshRenderer>()->size.y / 2,
                   vehicle->mr->offset.y + body.y / 2)
             << side << " above the body's top";
     }

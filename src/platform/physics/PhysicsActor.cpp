@@ -19,15 +19,15 @@ Object& PhysicsActor::reportObject() const {
     return kind == Kind::Body ? body->object() : colliders.front()->object();
 }
 
-bool PhysicsActor::shapeMadeFrom(const Collider& c, const glm::vec3& scale) const {
+bool PhysicsActor::shapeMadeFrom(const Collider& c, const glm::vec3& atScale) const {
     return shape && shapeCollider_ == &c && shapeRevision_ == c.shapeRevision_ &&
-           shapeScale_ == scale;
+           shapeScale_ == atScale;
 }
 
-void PhysicsActor::setShapeSource(const Collider* c, const glm::vec3& scale) {
+void PhysicsActor::setShapeSource(const Collider* c, const glm::vec3& atScale) {
     shapeCollider_ = c;
     shapeRevision_ = c ? c->shapeRevision_ : 0;
-    shapeScale_ = scale;
+    shapeScale_ = atScale;
 }
 
 } // namespace platform

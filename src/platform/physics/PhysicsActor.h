@@ -114,9 +114,9 @@ public:
 
     // Whether the shape is one collider's, made at this scale since its last change, so a
     // returning or rebuilt actor can keep it.
-    bool shapeMadeFrom(const Collider& c, const glm::vec3& scale) const;
+    bool shapeMadeFrom(const Collider& c, const glm::vec3& atScale) const;
     // Notes the one collider (or none, for other shapes) the shape was just made from.
-    void setShapeSource(const Collider* c, const glm::vec3& scale);
+    void setShapeSource(const Collider* c, const glm::vec3& atScale);
 
 private:
     static constexpr int kTriggerTag = 1;

@@ -27,7 +27,7 @@ Object* LoadContext::lookup(const std::string& path, Object* base) const {
 }
 
 void LoadContext::resolve() {
-#ifndef NDEBUG
+#if TAPSTOP_ASSERTIONS
     for (const auto& unchanged : pins_)
         TAPSTOP_ASSERT(unchanged(), "a vector with deferred reference slots moved during the load");
     pins_.clear();

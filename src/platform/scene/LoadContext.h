@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assert.h"
+
 namespace platform {
 
 class AssetLibrary;
@@ -43,7 +45,7 @@ public:
     // A vector the load filled and may hold deferred reference slots: it must keep its buffer
     // until resolve(), which checks that in debug builds.
     template <class V> void pin(const std::vector<V>& v) {
-#ifndef NDEBUG
+#if TAPSTOP_ASSERTIONS
         pins_.push_back([&v, data = v.data(), size = v.size()] {
             return v.data() == data && v.size() == size;
         });
@@ -64,7 +66,7 @@ private:
     const ComponentRegistry* registry_;
     Object* base_ = nullptr;
     std::vector<PendingRef> refs_;
-#ifndef NDEBUG
+#if TAPSTOP_ASSERTIONS
     std::vector<std::function<bool()>> pins_;
 #endif
 };

@@ -182,7 +182,7 @@ Interactive* Canvas::pressTargetFor(Object& hit, const Object& canvasObject) {
     // A touch on an icon or label inside a button presses the button.
     for (Object* o = &hit; o; o = o->parent()) {
         if (Interactive* i = o->findComponent<Interactive>(
-                [](const Interactive& i) { return i.isActiveAndEnabled(); }))
+                [](const Interactive& candidate) { return candidate.isActiveAndEnabled(); }))
             return i;
         if (o == &canvasObject)
             break;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/pool/ObjectPool.h"
@@ -287,11 +288,14 @@ TEST_F(LifecycleTest, ReturningAPooledCopyDuringTheWalkSkipsItsTurn) {
     EXPECT_EQ(pool.spawn({}, {}), copy) << "back in its pool at the end of the frame";
 }
 
-TEST_F(LifecycleTest, EndingTheFrameInsideTheWalkIsCaughtInDebugBuilds) {
+TEST_F(LifecycleTest, EndingTheFrameInsideTheWalkIsCaught) {
+    if (!TAPSTOP_ASSERTIONS)
+        GTEST_SKIP() << "a build without assertions";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     world.load(
         R"({"objects": [{"name": "Walker", "components": [{"type": "Walker", "tag": "w"}]}]})");
     world.find("Walker")->getComponent<Walker>()->endFrameInTurn = true;
-    EXPECT_DEBUG_DEATH(world.step(), "inside a walk");
+    EXPECT_DEATH(world.step(), "inside a walk");
 }
 
 } // namespace

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {"type": "ContactLog"}]}]})",
                     50,
                     {{"Car/Tap", {}}, {"Car", {"hit Ground"}}}}),
-    [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TriggerCase>& c) { return std::string(c.param.name); });
 
 TEST_F(ContactReportTest, LeavingTheWorldInsideATriggerProducesAnExit) {
     // A box resting inside a trigger volume, then deactivated, its collider disabled, destroyed.

@@ -313,7 +313,7 @@ TEST_P(PreferencesDamageTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesDamageTest, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PreferencesTest, LaterDamagedFileNeverOverwritesAnEarlierOne) {
     writeBytes(path_, "first garbage, long enough to be read as a header of a database");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Error.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/AssetLibrary.h"
@@ -317,14 +318,17 @@ TEST_F(SceneLoaderTest, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
 }
 
 // Slots of references point into the vectors the load filled: one that moves before the
-// references are resolved is a mistake in a codec, caught in debug builds.
-TEST_F(SceneLoaderTest, AFilledVectorThatMovesBeforeResolvingIsCaughtInDebugBuilds) {
+// references are resolved is a mistake in a codec, caught by an assertion.
+TEST_F(SceneLoaderTest, AFilledVectorThatMovesBeforeResolvingIsCaught) {
+    if (!TAPSTOP_ASSERTIONS)
+        GTEST_SKIP() << "a build without assertions";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     platform::Scene scene("Pins");
     platform::LoadContext ctx("pins.json", scene, world.engine->assets(), world.registry());
     std::vector<platform::Object*> slots(1);
     ctx.pin(slots);
     slots.resize(4096);
-    EXPECT_DEBUG_DEATH(ctx.resolve(), "a vector with deferred reference slots moved");
+    EXPECT_DEATH(ctx.resolve(), "a vector with deferred reference slots moved");
 }
 
 } // namespace
