@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/audio/SoundBackend.h"
@@ -75,6 +77,15 @@ public:
     // (a replay beside a run, a test beside its fixture) never share them.
     EventTrace& trace() { return *trace_; }
     DebugDraw& debugDraw() { return *debugDraw_; }
+    // State of the layers above that lives as long as this engine, one object per type (the
+    // game's level catalogue): made by make() on first use; if make() throws, nothing is kept
+    // and the next call tries again.
+    template <class T, class Make> T& attachment(Make&& make) {
+        std::shared_ptr<void>& slot = attachments_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>(std::forward<Make>(make)());
+        return *static_cast<T*>(slot.get());
+    }
 
     // The active scene (an empty one before any load).
     Scene& scene() { return *scene_; }
@@ -156,6 +167,7 @@ private:
     std::unique_ptr<AssetLibrary> assets_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Services> services_;
+    std::map<std::type_index, std::shared_ptr<void>> attachments_;
     std::unique_ptr<EventTrace> trace_;
     std::unique_ptr<DebugDraw> debugDraw_;
     std::unique_ptr<Scene> scene_;
