@@ -46,8 +46,8 @@ TEST(PlayerNameTest, NamesAreCheckedAndComparedWhateverTheirCase) {
 }
 
 TEST(Base64Test, RoundTripsAndRefusesWhatIsNotBase64) {
-    for (const std::string bytes : {std::string(), std::string("a"), std::string("ab"),
-                                    std::string("abc"), std::string("\0\xff\x10\x80", 4)}) {
+    for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"),
+                                     std::string("abc"), std::string("\0\xff\x10\x80", 4)}) {
         const auto back = decodeBase64(encodeBase64(bytes));
         ASSERT_TRUE(back) << bytes;
         EXPECT_EQ(*back, bytes);
