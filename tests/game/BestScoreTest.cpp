@@ -119,7 +119,7 @@ TEST_F(BestScoreTest, ARunLeftByItsMenusCountsAsAtGameOver) {
         // Where the exits lead: a scene on file, never reached since no frame follows.
         const std::string next = (dir_ / "Next.json").string();
         std::ofstream(next) << R"({"objects": []})";
-        for (const std::string name : {std::string("MainMenu"), run.world.engine->scene().name()})
+        for (const std::string& name : {std::string("MainMenu"), run.world.engine->scene().name()})
             if (!run.world.engine->scenes().has(name))
                 run.world.engine->scenes().registerScene(name, next);
         run.world.gc().updateScore(score);

@@ -94,8 +94,8 @@ TEST_P(StoreTest, BoardsRankEachPlayersBestAndShowTheirNeighbours) {
         {a, {"3:c:700", "4:d:700", "5:a:500"}},
         {f, {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(names(store_->around("Level_01", c.player, 2)), c.around) << c.player;
+    for (const auto& row : cases)
+        EXPECT_EQ(names(store_->around("Level_01", row.player, 2)), row.around) << row.player;
 }
 
 TEST_P(StoreTest, RunsAreQueuedOnceAndAClaimDroppedUnfinishedStaysQueued) {
