@@ -66,6 +66,6 @@ TEST_P(LevelBalanceTest, LeftAloneTheTrafficCrashesButNotBeforeThePlayerCanAct) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBalanceTest, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace
