@@ -22,7 +22,8 @@ void Camera::describe(FieldTable<Camera>& t) {
         .field("fitCenter", &Camera::fitCenter)
         .field("fitExtents", &Camera::fitExtents)
         .field("fitMargin", &Camera::fitMargin)
-        .field("turnToLongSide", &Camera::turnToLongSide);
+        .field("turnToLongSide", &Camera::turnToLongSide)
+        .field("widestFieldOfView", &Camera::widestFieldOfView);
 }
 
 Camera* Camera::main(const Scene& scene) {
@@ -106,7 +107,8 @@ glm::vec3 Camera::fittedPosition(float aspect) const {
     const glm::vec3 axes[3] = {tr.right(), tr.up(), tr.forward()};
     const float margin = 1.0f - std::clamp(fitMargin, 0.0f, 0.9f);
     const float slopeY =
-        std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) * margin;
+        std::tan(glm::radians(std::clamp(verticalFieldOfView(aspect), 1.0f, 179.0f)) * 0.5f) *
+        margin;
     const float slope[2] = {slopeY * std::max(aspect, 1e-3f), slopeY};
     constexpr float kInf = std::numeric_limits<float>::infinity();
     float low[2] = {kInf, kInf}, high[2] = {kInf, kInf};
@@ -130,9 +132,16 @@ glm::vec3 Camera::fittedPosition(float aspect) const {
     return eye;
 }
 
+float Camera::verticalFieldOfView(float aspect) const {
+    if (widestFieldOfView <= 0.0f || aspect <= 0.0f)
+        return fieldOfView;
+    const float across = std::tan(glm::radians(std::clamp(widestFieldOfView, 1.0f, 179.0f)) * 0.5f);
+    return std::min(fieldOfView, glm::degrees(2.0f * std::atan(across / aspect)));
+}
+
 Ray Camera::screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const {
     const float aspect = screenSize.x / std::max(1.0f, screenSize.y);
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(verticalFieldOfView(aspect)) * 0.5f);
     const float nx = 2.0f * pixel.x / std::max(1.0f, screenSize.x) - 1.0f;
     const float ny = 2.0f * pixel.y / std::max(1.0f, screenSize.y) - 1.0f;
     const glm::vec3 local = glm::normalize(glm::vec3(nx * t * aspect, ny * t, 1.0f));
@@ -144,7 +153,7 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, glm::vec2 screenSiz
     const Transform& tr = transform();
     const glm::vec3 local = glm::inverse(tr.rotation()) * (world - tr.position());
     const float aspect = screenSize.x / std::max(1.0f, screenSize.y);
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(verticalFieldOfView(aspect)) * 0.5f);
     const float z = std::abs(local.z) < 1e-6f ? 1e-6f : local.z;
     const float nx = local.x / (z * t * aspect);
     const float ny = local.y / (z * t);
@@ -159,7 +168,8 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(aspect)), aspect, nearClip,
+                                 farClip);
 }
 
 } // namespace platform

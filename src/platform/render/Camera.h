@@ -28,6 +28,10 @@ class Scene;
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f; // vertical, degrees
+    // The widest the picture may see across, in degrees; 0: no limit. A window wider than that
+    // narrows the vertical field of view instead, so tall things at the picture's sides are not
+    // drawn leaning flat (a fitting camera stands back to keep its play area whole).
+    float widestFieldOfView = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     glm::vec4 backgroundColor{0.45f, 0.62f, 0.80f, 1.0f};
@@ -50,6 +54,8 @@ public:
     // Whether the camera stands turned a quarter from the rotation it was given.
     bool turned() const { return turned_; }
 
+    // The vertical field of view in degrees of a picture of this aspect (width over height).
+    float verticalFieldOfView(float aspect) const;
     // The ray from the camera through a screen pixel of a screen of the given size.
     Ray screenPointToRay(glm::vec2 pixel, glm::vec2 screenSize) const;
     // Pixel position of a world point; z is the distance in front of the camera (negative behind).

@@ -71,6 +71,37 @@ TEST(CameraFitTest, ThePlayAreaFillsThePictureAtEveryShapeOfScreen) {
     }
 }
 
+// A long phone's picture sees no wider across than the widest field of view allows: the camera
+// narrows its vertical view and stands back, so the play area stays whole and fills it as before.
+TEST(CameraFitTest, AWideWindowNarrowsTheViewInsteadOfSeeingWiderAcross) {
+    struct Case {
+        int width, height;
+        float vertical; // degrees
+    };
+    // 16:9 sees 79.3 degrees across at 50 up; 19.5:9 would see 89.4.
+    const Case cases[] = {{1280, 720, 50.0f}, {2340, 1080, 42.3405f}, {720, 1280, 50.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        TestWorld w;
+        w.engine->setScreenSize(c.width, c.height);
+        w.load(kFitScene);
+        Camera& cam = *w.find("Cam")->getComponent<Camera>();
+        cam.widestFieldOfView = 80.0f;
+        w.step();
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        EXPECT_NEAR(cam.verticalFieldOfView(aspect), c.vertical, 1e-3f);
+        const Extent e = projectedBox(cam, glm::vec2(c.width, c.height));
+        EXPECT_GE(e.left, -0.951f);
+        EXPECT_LE(e.right, 0.951f);
+        EXPECT_GE(e.bottom, -0.951f);
+        EXPECT_LE(e.top, 0.951f);
+        // The picture's sides, through the projection the renderer uses, lie that far apart.
+        const glm::vec4 edge = glm::inverse(cam.projectionMatrix(aspect)) * glm::vec4(1, 0, 1, 1);
+        const float across = 2.0f * glm::degrees(std::atan(edge.x / edge.z));
+        EXPECT_LE(across, 80.0f + 1e-2f);
+    }
+}
+
 TEST(CameraFitTest, AWindowThatChangesShapeIsFittedAgainInTheNextFrame) {
     TestWorld w;
     w.load(kFitScene);
