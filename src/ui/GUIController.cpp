@@ -395,6 +395,8 @@ namespace {
 // Room kept free at the dialog's edges, and at the top for the score panel, in canvas units.
 constexpr float kDialogMargin = 20.0f;
 constexpr float kScorePanelRoom = 150.0f;
+// How far from the crash point the dialog's edge keeps, for the wrecks around it.
+constexpr float kCrashClearance = 90.0f;
 } // namespace
 
 void GUIController::keepCrashInView() {
@@ -422,15 +424,24 @@ void GUIController::keepCrashInView() {
     const glm::vec2 size = canvas->canvasSize(screen);
     const platform::Rect shown = platform::RectLayout::of(*gameOverDialog).rect();
     const glm::vec2 half = shown.size() * 0.5f;
-    // Along the canvas's long side, to the half away from the crash, as far as there is room
-    // (below the score panel at the top).
+    // Along the canvas's long side, just clear of the crash: towards the side the score panel is
+    // not on (right, or down when upright) when there is room, else the other way.
     const int axis = size.x >= size.y ? 0 : 1;
     const float centre = size[axis] * 0.5f;
-    const float roomLow = centre - half[axis] - kDialogMargin;
-    const float roomHigh = roomLow - (axis == 1 ? kScorePanelRoom : 0.0f);
-    const float offset = shown.center()[axis] - centre;
-    if (std::abs(crash[axis] - shown.center()[axis]) > half[axis] + kDialogMargin)
+    const float room = centre - half[axis] - kDialogMargin;
+    const float roomByScore = room - (axis == 1 ? kScorePanelRoom : 0.0f);
+    const float clear = half[axis] + kCrashClearance;
+    if (std::abs(crash[axis] - shown.center()[axis]) > clear)
         return;
-    const float away = crash[axis] < centre ? std::max(roomHigh, 0.0f) : -std::max(roomLow, 0.0f);
-    rt->anchoredPosition[axis] += away - offset;
+    const float preferred = axis == 0 ? 1.0f : -1.0f;
+    auto toward = [&](float direction) {
+        return direction > 0.0f ? std::max(centre, crash[axis] + clear)
+                                : std::min(centre, crash[axis] - clear);
+    };
+    float target = toward(preferred);
+    if (std::abs(target - centre) > std::max(room, 0.0f)) {
+        const float limit = std::max(roomByScore, 0.0f);
+        target = std::clamp(toward(-preferred), centre - limit, centre + limit);
+    }
+    rt->anchoredPosition[axis] += target - shown.center()[axis];
 }

@@ -162,7 +162,8 @@ namespace {
 
 // Left alone, Level_01's traffic crashes; the game-over dialog then stands clear of the crash.
 TEST(GameOverDialogPlaceTest, TheDialogLeavesTheCrashInView) {
-    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) {
+    for (const glm::ivec2 size :
+         {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(720, 1280)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         GameWorld world;
         platform::Engine& e = *world.engine;
