@@ -425,7 +425,7 @@ void GUIController::keepCrashInView() {
     const platform::Rect shown = platform::RectLayout::of(*gameOverDialog).rect();
     const glm::vec2 half = shown.size() * 0.5f;
     // Along the canvas's long side, just clear of the crash: towards the side the score panel is
-    // not on (right, or down when upright) when there is room, else the other way.
+    // not on (right, or down when upright) when that leaves it clear, else the other way.
     const int axis = size.x >= size.y ? 0 : 1;
     const float centre = size[axis] * 0.5f;
     const float room = centre - half[axis] - kDialogMargin;
@@ -438,10 +438,16 @@ void GUIController::keepCrashInView() {
         return direction > 0.0f ? std::max(centre, crash[axis] + clear)
                                 : std::min(centre, crash[axis] - clear);
     };
-    float target = toward(preferred);
-    if (std::abs(target - centre) > std::max(room, 0.0f)) {
-        const float limit = std::max(roomByScore, 0.0f);
-        target = std::clamp(toward(-preferred), centre - limit, centre + limit);
-    }
+    // Where each side's room lets the dialog stand, and how far its near edge then is from the
+    // crash; the preferred side unless the other leaves the crash clearer.
+    auto placed = [&](float direction, float limit) {
+        limit = std::max(limit, 0.0f);
+        return std::clamp(toward(direction), centre - limit, centre + limit);
+    };
+    auto gap = [&](float at) { return std::abs(crash[axis] - at) - half[axis]; };
+    const float first = placed(preferred, room);
+    const float second = placed(-preferred, roomByScore);
+    const float target =
+        gap(first) >= kCrashClearance || gap(first) >= gap(second) ? first : second;
     rt->anchoredPosition[axis] += target - shown.center()[axis];
 }
