@@ -34,7 +34,8 @@ struct Settings {
     std::string out;
     int width = 424;
     int height = 280;
-    double seconds = 6.0;
+    // A level opens with one vehicle; by then the second job's are on the road too.
+    double seconds = 18.0;
     std::vector<std::string> levels;
 };
 
