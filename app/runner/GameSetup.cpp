@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/GameComponents.h"
+#include "levels/LevelCatalogue.h"
 #include "platform/PlatformComponents.h"
 #include "platform/ads/LocalAdvertisement.h"
 #include "platform/attribution/AttributionClient.h"
@@ -24,8 +25,8 @@ void registerScenes(platform::Engine& engine) {
     auto& scenes = engine.scenes();
     // Build order: the menu, then the levels; other scene files after them, by name.
     scenes.registerScene("MainMenu");
-    for (int i = 1; i <= 7; ++i)
-        scenes.registerScene("Level_0" + std::to_string(i));
+    for (const LevelEntry& level : LevelCatalogue::of(engine).entries())
+        scenes.registerScene(level.Name);
     std::vector<std::string> extra;
     for (const auto& root : engine.assets().roots()) {
         std::error_code ec;
@@ -58,7 +59,18 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     // nothing visible and makes a run through the menu take the same frames on any machine, so
     // scripted taps land where they were meant and replays stay exact.
     engine->scenes().setLoadsInStepWithFrames(true);
-    engine->services().setLeaderboard(std::make_unique<platform::LocalLeaderboard>(*engine));
+    auto board = std::make_unique<platform::LocalLeaderboard>(*engine);
+    // The board's view names a leaderboard after its level, as "Level 01".
+    board->setBoardNames([&catalogue = LevelCatalogue::of(*engine)](const std::string& id) {
+        for (const LevelEntry& level : catalogue.entries())
+            if (!id.empty() && level.leaderboardId == id) {
+                std::string name = level.Name;
+                std::replace(name.begin(), name.end(), '_', ' ');
+                return name;
+            }
+        return id;
+    });
+    engine->services().setLeaderboard(std::move(board));
     engine->services().setAdvertisement(std::make_unique<platform::LocalAdvertisement>(*engine));
     engine->services().setPush(std::make_unique<platform::PushClient>());
     engine->services().setAttribution(

@@ -13,6 +13,7 @@
 #include "ui/CrashReplayButton.h"
 #include "ui/DebugMode.h"
 #include "ui/GUIController.h"
+#include "ui/LevelCards.h"
 #include "ui/MainMenuBackKey.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/PauseChooseLevel.h"
@@ -38,6 +39,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<MainMenuGUI>("MainMenuGUI");
     registry.add<MainMenuBackKey>("MainMenuBackKey");
     registry.add<PauseChooseLevel>("PauseChooseLevel");
+    registry.add<LevelCards>("LevelCards");
     registry.add<PauseShortcuts>("PauseShortcuts");
     registry.add<Vehicle::Engine>("Engine");
     registry.add<Vehicle::Car>("Car");

@@ -1,6 +1,5 @@
 #include "levels/LevelController.h"
 
-#include <array>
 #include <exception>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "game/PrefKeys.h"
 #include "game/PreferenceWrite.h"
 #include "levels/LaneDrawing.h"
+#include "levels/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -25,24 +25,6 @@
 #include "vehicles/Engine.h"
 
 namespace {
-
-struct CatalogueEntry {
-    const char* name;
-    bool lock;
-    int reachScoreToUnlock;
-};
-
-constexpr std::array<CatalogueEntry, 7> kCatalogue{{
-    {"Level_01", false, 0},
-    {"Level_02", true, 3000},
-    {"Level_03", true, 5000},
-    {"Level_04", true, 9000},
-    {"Level_05", true, 12000},
-    {"Level_06", true, 13000},
-    {"Level_07", true, 15000},
-}};
-
-constexpr char kServicesConfig[] = "services.json";
 
 struct WaitRange {
     float min;
@@ -82,31 +64,18 @@ void LevelController::onCreate() {
     if (!GC)
         throw platform::Error("Game Controller component not exist");
 
+    // Without a catalogue the scene still plays; it only has no levels to show or unlock.
     levelInfos.clear();
-    levelLeaderboardIds.assign(kCatalogue.size(), std::string());
-    for (std::size_t i = 0; i < kCatalogue.size(); ++i)
-        levelInfos.push_back({kCatalogue[i].name, static_cast<int>(i) + 1, kCatalogue[i].lock,
-                              kCatalogue[i].reachScoreToUnlock});
-
-    // Without identifiers the levels report no scores, but they still play and unlock.
+    levelLeaderboardIds.clear();
     try {
-        const nlohmann::json config = engine().assets().config(kServicesConfig);
-        const auto boards = config.find("leaderboards");
-        if (boards == config.end() || !boards->is_object())
-            throw platform::Error(std::string("config/") + kServicesConfig +
-                                  ": \"leaderboards\" is missing or not an object");
-        for (std::size_t i = 0; i < levelInfos.size(); ++i) {
-            const auto id = boards->find(levelInfos[i].Name);
-            if (id != boards->end() && id->is_string())
-                levelLeaderboardIds[i] = id->get<std::string>();
-            else
-                platform::Log::warning(std::string("config/") + kServicesConfig +
-                                       ": leaderboards/" + levelInfos[i].Name +
-                                       " is missing or not a string; that level reports no score");
+        const auto& levels = LevelCatalogue::of(engine()).entries();
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            levelInfos.push_back({levels[i].Name, static_cast<int>(i) + 1,
+                                  levels[i].lockedAtFirstRun, levels[i].ReachScoreToUnlock});
+            levelLeaderboardIds.push_back(levels[i].leaderboardId);
         }
     } catch (const std::exception& e) {
-        platform::Log::error(std::string("LevelController: no leaderboard identifiers: ") +
-                             e.what());
+        platform::Log::error(std::string("LevelController: no level catalogue: ") + e.what());
     }
 
     platform::Preferences& prefs = engine().prefs();

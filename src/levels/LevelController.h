@@ -32,7 +32,7 @@ public:
     glm::vec3 startRectProtection{0.0f};
     // Emergency vehicles on the road; kept by the emergency vehicles themselves.
     int unstoppableCounter = 0;
-    // Rebuilt at creation with the seven levels; the empty slots are what creation replaces.
+    // Rebuilt at creation from the level catalogue; the empty slots are what creation replaces.
     std::vector<LevelsInfo> levelInfos = std::vector<LevelsInfo>(8);
     std::vector<std::string> levelLeaderboardIds = std::vector<std::string>(8);
     // The Name of the level this scene plays; empty in scenes that play none.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/GameEvents.h"
+#include "levels/LevelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -12,7 +13,10 @@
 #include "platform/scene/SceneManager.h"
 
 namespace SceneNames {
-std::string levelScene(int catalogueIndex) {
+std::string levelScene(const LevelController* levels, int catalogueIndex) {
+    if (levels && catalogueIndex >= 0 &&
+        catalogueIndex < static_cast<int>(levels->levelInfos.size()))
+        return levels->levelInfos[static_cast<std::size_t>(catalogueIndex)].Name;
     return "Level_0" + std::to_string(catalogueIndex + 1);
 }
 } // namespace SceneNames

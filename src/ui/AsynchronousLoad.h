@@ -4,6 +4,8 @@
 
 #include "platform/core/Routine.h"
 
+class LevelController;
+
 namespace platform {
 class Engine;
 class Transform;
@@ -13,8 +15,9 @@ class Transform;
 namespace SceneNames {
 inline constexpr char kMainMenu[] = "MainMenu";
 inline constexpr char kFallbackLevel[] = "Level_01";
-// "Level_0" followed by index + 1: "Level_01" to "Level_07" for the seven levels.
-std::string levelScene(int catalogueIndex);
+// The scene of the level at that catalogue index; outside the catalogue, "Level_0" followed by
+// index + 1, which the load then answers with the fallback level when no such scene exists.
+std::string levelScene(const LevelController* levels, int catalogueIndex);
 } // namespace SceneNames
 
 // The loading bar's width for a load's progress: full at 0.9, where preparing ends.

@@ -208,7 +208,9 @@ platform::Routine MainMenuGUI::closeLevelOpenLoader() {
     }
     startRoutine(DialogTransition::show(_PD_LOADER));
     co_await platform::WaitForRealSeconds{kLoaderWait};
-    startRoutine(AsynchronousLoad(engine(), SceneNames::levelScene(selectedLevel), loader));
+    startRoutine(AsynchronousLoad(
+        engine(), SceneNames::levelScene(GC ? GC->getLevelController() : nullptr, selectedLevel),
+        loader));
 }
 
 void MainMenuGUI::ScoreBoard() {

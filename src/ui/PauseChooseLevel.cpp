@@ -132,5 +132,7 @@ void PauseChooseLevel::openLoader() {
         GC->leaveRun();
     if (loader && loader->parent())
         loader->parent()->setLocalScale(glm::vec3(1.0f));
-    startRoutine(AsynchronousLoad(engine(), SceneNames::levelScene(selectedLevel), loader));
+    startRoutine(AsynchronousLoad(
+        engine(), SceneNames::levelScene(GC ? GC->getLevelController() : nullptr, selectedLevel),
+        loader));
 }

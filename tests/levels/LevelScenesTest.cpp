@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/widgets/Canvas.h"
+#include "support/GameLevels.h"
 #include "support/GameWorld.h"
 #include "vehicles/Ambulance.h"
 #include "vehicles/Engine.h"
@@ -38,7 +39,7 @@ constexpr Screen kScreens[] = {{"16:9", 1280, 720},
 constexpr float kFingerPixels = 48.0f;
 
 // One of the game's own level scenes, loaded from its data file as the game loads it.
-class LevelScenesTest : public ::testing::TestWithParam<const char*> {
+class LevelScenesTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         // Every placed vehicle must stand at the start of the lane it was placed on, facing
@@ -350,10 +351,8 @@ TEST_P(LevelScenesTest, NoBuildingHidesALaneWhereItIsInView) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
-                         ::testing::Values("Level_01", "Level_02", "Level_03", "Level_04",
-                                           "Level_05", "Level_06", "Level_07"),
-                         [](const auto& c) { return std::string(c.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest, ::testing::ValuesIn(gameLevelNames()),
+                         [](const auto& c) { return c.param; });
 
 } // namespace
 } // namespace tapstop::test

@@ -2,7 +2,8 @@
 // seconds with the autoplayer (so traffic is on the road and apart), then its world is drawn
 // through the level's own camera without the interface, at twice the size and averaged down,
 // into a small PNG.
-//   tapstop_pictures OUT_DIR [--size WxH] [--seconds S] [LEVEL...]
+//   tapstop_pictures OUT_DIR [--size WxH] [--seconds S] [LEVEL...]   (the catalogue's levels when
+//   none)
 // Needs a display (tools/level-pictures runs it under Xvfb when there is none).
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "frontend/Renderer.h"
 #include "frontend/Screenshot.h"
 #include "game/PrefKeys.h"
+#include "levels/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
@@ -113,9 +115,6 @@ bool parse(int argc, char** argv, Settings& s) {
             s.levels.push_back(args[i]);
         }
     }
-    if (s.levels.empty())
-        for (int i = 1; i <= 7; ++i)
-            s.levels.push_back("Level_0" + std::to_string(i));
     return !s.out.empty();
 }
 
@@ -140,6 +139,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(s.out);
     Renderer renderer;
     try {
+        if (s.levels.empty()) {
+            platform::Engine catalogueEngine;
+            for (const LevelEntry& level : LevelCatalogue::of(catalogueEngine).entries())
+                s.levels.push_back(level.Name);
+        }
         for (const std::string& level : s.levels)
             if (!picture(renderer, s, level))
                 return 1;

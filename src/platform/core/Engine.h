@@ -166,8 +166,9 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<AssetLibrary> assets_;
     std::unique_ptr<SceneManager> scenes_;
-    std::unique_ptr<Services> services_;
+    // Before the services, whose clients may read an attachment until they go.
     std::map<std::type_index, std::shared_ptr<void>> attachments_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<EventTrace> trace_;
     std::unique_ptr<DebugDraw> debugDraw_;
     std::unique_ptr<Scene> scene_;

@@ -158,21 +158,7 @@ std::vector<LeaderboardEntry> LocalLeaderboard::bestScores(const std::string& le
 }
 
 std::string LocalLeaderboard::displayName(const std::string& leaderboardId) const {
-    try {
-        const auto config = engine_.assets().config("services.json");
-        const auto boards = config.find("leaderboards");
-        if (boards != config.end() && boards->is_object())
-            for (auto it = boards->begin(); it != boards->end(); ++it)
-                if (it->is_string() && it->get<std::string>() == leaderboardId) {
-                    std::string name = it.key();
-                    for (char& c : name)
-                        c = c == '_' ? ' ' : c;
-                    return name;
-                }
-    } catch (const std::exception& e) {
-        Log::warning(std::string("Local leaderboard: ") + e.what());
-    }
-    return leaderboardId;
+    return boardNames_ ? boardNames_(leaderboardId) : leaderboardId;
 }
 
 void LocalLeaderboard::showLeaderboard(const std::string& leaderboardId) {

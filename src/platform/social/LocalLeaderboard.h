@@ -56,8 +56,12 @@ public:
     void reportScore(std::int64_t score, const std::string& leaderboardId,
                      std::function<void(bool success)> done) override;
     // Opens the panel with the best scores of the leaderboard, replacing one already open. Its
-    // subtitle is the name config/services.json gives the identifier under "leaderboards".
+    // subtitle is the board's name (see setBoardNames).
     void showLeaderboard(const std::string& leaderboardId) override;
+    // How the view names a leaderboard identifier; without it the view shows the identifier.
+    void setBoardNames(std::function<std::string(const std::string& leaderboardId)> names) {
+        boardNames_ = std::move(names);
+    }
 
     // The best reports of one leaderboard, best first.
     std::vector<LeaderboardEntry> bestScores(const std::string& leaderboardId,
@@ -86,6 +90,7 @@ private:
     void askName();
     void named(std::optional<std::string> name);
 
+    std::function<std::string(const std::string&)> boardNames_;
     Engine& engine_;
     std::unique_ptr<LeaderboardStore> store_;
     std::string localPlayer_;

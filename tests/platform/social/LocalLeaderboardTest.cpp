@@ -202,6 +202,9 @@ TEST(LocalLeaderboardTest, ViewListsTheTenBestOverEverythingAndClosesWithItsButt
     for (int i = 1; i <= 11; ++i)
         ASSERT_TRUE(b.report(i * 100, "CgkI_tapstop_level_01"));
 
+    b.board->setBoardNames([](const std::string& id) {
+        return id == "CgkI_tapstop_level_01" ? std::string("Level 01") : id;
+    });
     b.board->showLeaderboard("CgkI_tapstop_level_01");
     b.world.step();
     platform::LeaderboardView* view = b.board->view();
@@ -209,7 +212,7 @@ TEST(LocalLeaderboardTest, ViewListsTheTenBestOverEverythingAndClosesWithItsButt
     platform::Object& root = view->object();
     EXPECT_EQ(root.getComponent<platform::Canvas>()->sortOrder,
               platform::LeaderboardView::kSortOrder);
-    EXPECT_EQ(textAt(root, "Panel/Subtitle"), "Level 01"); // its name in config/services.json
+    EXPECT_EQ(textAt(root, "Panel/Subtitle"), "Level 01"); // the name the game gives it
     EXPECT_EQ(root.findChild("Panel/Rows")->transform().children().size(), 10u);
     EXPECT_EQ(textAt(root, "Panel/Rows/Row1/Score"), "1100");
     EXPECT_EQ(textAt(root, "Panel/Rows/Row1/Player"), "dana");
