@@ -6,8 +6,7 @@
 #include <unordered_map>
 
 #include "game/GameController.h"
-#include "hazards/Chicken.h"
-#include "hazards/Railroad.h"
+#include "hazards/RoadClosure.h"
 #include "levels/LevelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -35,10 +34,6 @@ constexpr int kFailedStopsToGiveUp = 3;
 constexpr float kStillDistance = 0.002f;
 constexpr int kSpeedFrames = 3;
 constexpr float kTapHeight = 0.9f; // the middle of a vehicle's body, where a finger lands
-// How far from a chicken's path (its body and a little room) and from a track (half a train's
-// width and a little room) a vehicle's centre must keep.
-constexpr float kChickenHalfWidth = 1.3f;
-constexpr float kTrackHalfWidth = 2.1f;
 // Where along a vehicle to try a tap, from its middle outwards, when a neighbour covers the middle.
 constexpr float kTapOffsets[] = {0.0f, 1.2f, -1.2f, 2.0f, -2.0f};
 
@@ -226,14 +221,10 @@ private:
     }
 
     void findHazards(platform::Scene& scene) {
-        chickens_.clear();
-        railroads_.clear();
-        for (platform::Object* o : scene.allObjects()) {
-            if (auto* c = o->getComponent<Chicken>())
-                chickens_.push_back(c);
-            if (auto* r = o->getComponent<Railroad>())
-                railroads_.push_back(r);
-        }
+        closures_.clear();
+        for (platform::Object* o : scene.allObjects())
+            if (auto* c = o->getComponent<RoadClosure>())
+                closures_.push_back(c);
     }
 
     // The lanes a player sees painted on the road, known before traffic has driven them all.
@@ -248,22 +239,13 @@ private:
                            Seen{}.halfWidth);
     }
 
-    // What a player keeps off: the way ahead of a running chicken, and a track whose signal
-    // blinks (from the warning until its train has gone).
+    // What a player keeps off: whatever the hazards say they close now (the way ahead of a
+    // running chicken, a track whose signal blinks, ...).
     std::vector<RoadBarrier> barriers() const {
         std::vector<RoadBarrier> out;
-        auto flat = [](glm::vec3 p) { return glm::vec2(p.x, p.z); };
-        for (const Chicken* c : chickens_) {
-            if (!c->Running || !c->ChickenGO || !c->EndPoint || !c->ChickenGO->activeInHierarchy())
-                continue;
-            const platform::Transform& body = c->ChickenGO->transform();
-            out.push_back({flat(body.position() - body.forward() * kChickenHalfWidth),
-                           flat(c->EndPoint->transform().position()), kChickenHalfWidth, false});
-        }
-        for (const Railroad* r : railroads_)
-            if (r->_lightSignalOn && !r->Position.empty())
-                out.push_back(
-                    {flat(r->Position[0].Start), flat(r->Position[0].End), kTrackHalfWidth});
+        for (const RoadClosure* c : closures_)
+            for (const ClosedStretch& s : c->stretches())
+                out.push_back({s.from, s.to, s.halfWidth, s.deadly});
         return out;
     }
 
@@ -329,8 +311,7 @@ private:
 
     std::unordered_map<platform::Object*, Seen> seen_;
     std::vector<platform::Object*> vehicles_;
-    std::vector<const Chicken*> chickens_;
-    std::vector<const Railroad*> railroads_;
+    std::vector<const RoadClosure*> closures_;
     const GameController* game_ = nullptr;
     TrafficPlan plan_;
     platform::Scene* lastScene_ = nullptr;

@@ -1,6 +1,7 @@
 #include "hazards/Chicken.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -43,6 +44,7 @@ void Chicken::onCreate() {
     if (!gameController)
         throw platform::Error("GameController component is missing");
     Timer = StartAfter + ChanceCircleSec;
+    closure_ = &object().addComponent<RoadClosure>();
     std::string missing;
     for (auto [name, field] :
          {std::pair{"ChickenGO", ChickenGO}, std::pair{"StartPoint", StartPoint},
@@ -65,6 +67,24 @@ void Chicken::onUpdate() {
         advance();
     else
         roll(engine().time().deltaTime());
+    updateClosure();
+}
+
+void Chicken::updateClosure() {
+    if (!closure_)
+        return;
+    closure_->open();
+    if (!Running || !ChickenGO || !EndPoint || !ChickenGO->activeInHierarchy())
+        return;
+    // The chicken's body and a little room, from just behind it to the far side.
+    constexpr float kHalfWidth = 1.3f;
+    const platform::Transform& body = ChickenGO->transform();
+    const glm::vec3 back = body.position() - body.forward() * kHalfWidth;
+    const glm::vec3 end = EndPoint->transform().position();
+    const float left = journeyLength <= 0.0f ? 0.0f
+                       : speed > 0.0f        ? journeyLength / speed
+                                             : std::numeric_limits<float>::infinity();
+    closure_->close({{back.x, back.z}, {end.x, end.z}, kHalfWidth, false, startTime + left});
 }
 
 void Chicken::roll(float dt) {
@@ -132,6 +152,7 @@ void Chicken::Dead() {
     ChickenGO->setActive(false);
     Running = false;
     Timer = ChanceCircleSec;
+    updateClosure();
     // Two vehicles reaching it in one step kill it once.
     if (wasRunning)
         emit("dead");

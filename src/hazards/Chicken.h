@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hazards/RoadClosure.h"
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"
 
@@ -54,6 +55,9 @@ public:
     void DrawPath() const;
 
 private:
+    // The way ahead of the running chicken, closed for the traffic until it is across.
+    void updateClosure();
+    RoadClosure* closure_ = nullptr;
     void roll(float dt);
     void advance();
     float gameTime() const;

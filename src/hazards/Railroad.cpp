@@ -34,6 +34,7 @@ void Railroad::describe(platform::FieldTable<Railroad>& t) {
 }
 
 void Railroad::onCreate() {
+    closure_ = &object().addComponent<RoadClosure>();
     if (Position.empty())
         platform::Log::error("Railroad '" + object().name() +
                              "' has no track in Position; the crossing stays quiet");
@@ -101,6 +102,7 @@ void Railroad::warn() {
     }
     if (!_lightSignalOn) {
         _lightSignalOn = true;
+        updateClosure();
         emit("warn");
     }
 }
@@ -125,11 +127,25 @@ void Railroad::passed() {
         sound->fadeOutStop();
     _audio_clip_id = 0;
     _lightSignalOn = false;
+    updateClosure();
     setLights(false, false);
     _light = LightSignalTime;
     RandomStart();
     RB->object().transform().setPosition(Position[0].Start);
     emit("clear");
+}
+
+void Railroad::updateClosure() {
+    if (!closure_)
+        return;
+    closure_->open();
+    if (!_lightSignalOn || Position.empty())
+        return;
+    // Half a train's width and a little room, deadly: the train stops for nothing.
+    constexpr float kHalfWidth = 2.1f;
+    const glm::vec3 a = Position[0].Start;
+    const glm::vec3 b = Position[0].End;
+    closure_->close({{a.x, a.z}, {b.x, b.z}, kHalfWidth, true});
 }
 
 void Railroad::setLights(bool first, bool second) {

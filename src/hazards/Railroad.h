@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "hazards/RoadClosure.h"
 #include "levels/PositionStruct.h"
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"
@@ -62,6 +63,9 @@ public:
     void DrawTrack() const;
 
 private:
+    // The track while the signal blinks, from the warning until the train has gone.
+    void updateClosure();
+    RoadClosure* closure_ = nullptr;
     void RandomStart();
     void SwitchLight();
     void warn();
