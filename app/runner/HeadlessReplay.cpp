@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "common/PrefKeys.h"
 #include "game/GameController.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"

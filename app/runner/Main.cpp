@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/DebugUnlock.h"
+#include "common/DebugUnlock.h"
 #include "game/GameController.h"
 #include "levels/LevelDifficulty.h"
 #include "platform/audio/SoundBackend.h"

@@ -1,6 +1,6 @@
 #include "runner/RunRecorder.h"
 
-#include "game/GameEvents.h"
+#include "common/GameEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Scene.h"

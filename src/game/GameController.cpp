@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/BestScore.h"
-#include "game/GameEvents.h"
-#include "game/PrefKeys.h"
-#include "game/PreferenceWrite.h"
+#include "common/BestScore.h"
+#include "common/GameEvents.h"
+#include "common/PrefKeys.h"
+#include "common/PreferenceWrite.h"
 #include "levels/LevelController.h"
 #include "levels/LevelsInfo.h"
 #include "platform/audio/SoundManager.h"

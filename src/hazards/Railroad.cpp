@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "game/GameEvents.h"
-#include "levels/LaneDrawing.h"
+#include "common/GameEvents.h"
+#include "common/LaneDrawing.h"
 #include "platform/audio/AudioHandle.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"

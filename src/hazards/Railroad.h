@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "common/PositionStruct.h"
 #include "hazards/RoadClosure.h"
-#include "levels/PositionStruct.h"
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"
 

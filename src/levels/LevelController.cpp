@@ -5,11 +5,11 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "common/GameEvents.h"
+#include "common/LaneDrawing.h"
+#include "common/PrefKeys.h"
+#include "common/PreferenceWrite.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
-#include "game/PrefKeys.h"
-#include "game/PreferenceWrite.h"
-#include "levels/LaneDrawing.h"
 #include "levels/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"

@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "common/PositionStruct.h"
 #include "levels/LevelsInfo.h"
-#include "levels/PositionStruct.h"
 #include "levels/SpawnJobStruct.h"
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"

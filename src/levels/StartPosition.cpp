@@ -1,7 +1,7 @@
 #include "levels/StartPosition.h"
 
+#include "common/GameEvents.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "common/VehicleStatus.h"
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"
 #include "platform/scene/Prefab.h"
-#include "vehicles/VehicleStatus.h"
 
 namespace platform {
 class ObjectPool;

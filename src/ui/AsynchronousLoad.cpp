@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/GameEvents.h"
+#include "common/GameEvents.h"
 #include "levels/LevelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"

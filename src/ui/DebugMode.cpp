@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "common/PrefKeys.h"
 #include "game/GameController.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"

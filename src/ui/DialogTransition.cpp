@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "game/GameEvents.h"
+#include "common/GameEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "common/GameEvents.h"
+#include "common/PrefKeys.h"
+#include "common/PreferenceWrite.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
-#include "game/PrefKeys.h"
-#include "game/PreferenceWrite.h"
 #include "levels/LevelController.h"
 #include "platform/ads/Advertisement.h"
 #include "platform/anim/Animator.h"

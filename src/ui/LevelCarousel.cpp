@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/BestScore.h"
+#include "common/BestScore.h"
 #include "game/GameController.h"
 #include "levels/LevelController.h"
 #include "platform/core/Engine.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/BestScore.h"
-#include "game/DebugUnlock.h"
+#include "common/BestScore.h"
+#include "common/DebugUnlock.h"
+#include "common/PrefKeys.h"
 #include "game/GameController.h"
-#include "game/PrefKeys.h"
 #include "levels/LevelController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundManager.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/GameEvents.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
 #include "levels/LevelController.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"

@@ -1,7 +1,7 @@
 #include "vehicles/Ambulance.h"
 
+#include "common/GameEvents.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
 #include "levels/LevelController.h"
 #include "platform/audio/AudioHandle.h"
 #include "platform/audio/SoundManager.h"

@@ -1,7 +1,7 @@
 #include "vehicles/AvoidCrashFront.h"
 
+#include "common/GameEvents.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"

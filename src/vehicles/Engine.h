@@ -3,10 +3,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "levels/PositionStruct.h"
+#include "common/PositionStruct.h"
+#include "common/VehicleStatus.h"
 #include "platform/core/Component.h"
 #include "platform/scene/FieldTable.h"
-#include "vehicles/VehicleStatus.h"
 
 class GameController;
 

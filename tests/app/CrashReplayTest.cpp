@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/PrefKeys.h"
 #include "game/GameController.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/PrefKeys.h"
 #include "frontend/Gl.h"
 #include "frontend/GlContext.h"
 #include "frontend/Renderer.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/BestScore.h"
+#include "common/BestScore.h"
 #include "game/LevelScene.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"

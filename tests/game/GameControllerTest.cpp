@@ -5,8 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "common/PrefKeys.h"
 #include "game/LevelScene.h"
-#include "game/PrefKeys.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/GameEvents.h"
+#include "common/GameEvents.h"
 #include "game/LevelScene.h"
 #include "support/GameWorld.h"
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/GameEvents.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
 #include "levels/LevelController.h"
 #include "platform/audio/SilentBackend.h"
 #include "platform/audio/SoundManager.h"

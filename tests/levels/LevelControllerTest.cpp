@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "common/PrefKeys.h"
 #include "game/LevelScene.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/DebugDraw.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/GameEvents.h"
+#include "common/PrefKeys.h"
 #include "game/GameController.h"
-#include "game/GameEvents.h"
-#include "game/PrefKeys.h"
 #include "levels/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "levels/PositionStruct.h"
+#include "common/PositionStruct.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/PrefKeys.h"
 #include "game/GameComponents.h"
-#include "game/PrefKeys.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TestWorld.h"
 

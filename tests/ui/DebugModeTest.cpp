@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "common/PrefKeys.h"
 #include "game/LevelScene.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"

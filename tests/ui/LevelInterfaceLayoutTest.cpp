@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/PrefKeys.h"
 #include "game/GameController.h"
 #include "game/LevelScene.h"
-#include "game/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Services.h"

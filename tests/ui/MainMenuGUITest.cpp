@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "game/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SilentBackend.h"
 #include "platform/audio/SoundManager.h"

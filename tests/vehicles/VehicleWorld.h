@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "common/PositionStruct.h"
 #include "game/LevelScene.h"
-#include "levels/PositionStruct.h"
 #include "platform/audio/SilentBackend.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Engine.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/PrefKeys.h"
 #include "frontend/GlContext.h"
 #include "frontend/Renderer.h"
 #include "frontend/Screenshot.h"
-#include "game/PrefKeys.h"
 #include "levels/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"

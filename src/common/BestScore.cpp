@@ -1,4 +1,4 @@
-#include "game/BestScore.h"
+#include "common/BestScore.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "game/GameEvents.h"
+#include "common/GameEvents.h"
 
 #include "platform/core/Engine.h"
 

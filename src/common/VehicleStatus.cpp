@@ -1,4 +1,4 @@
-#include "vehicles/VehicleStatus.h"
+#include "common/VehicleStatus.h"
 
 #include "platform/scene/FieldCodec.h"
 

@@ -1,6 +1,6 @@
-#include "game/DebugUnlock.h"
+#include "common/DebugUnlock.h"
 
-#include "game/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "platform/prefs/Preferences.h"
 
 namespace DebugUnlock {

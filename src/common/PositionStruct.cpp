@@ -1,4 +1,4 @@
-#include "levels/PositionStruct.h"
+#include "common/PositionStruct.h"
 
 #include <algorithm>
 

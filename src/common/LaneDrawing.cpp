@@ -1,6 +1,6 @@
-#include "levels/LaneDrawing.h"
+#include "common/LaneDrawing.h"
 
-#include "levels/PositionStruct.h"
+#include "common/PositionStruct.h"
 #include "platform/render/DebugDraw.h"
 
 void drawLane(platform::DebugDraw& debug, const PositionStruct& lane,

@@ -1,4 +1,4 @@
-#include "game/PreferenceWrite.h"
+#include "common/PreferenceWrite.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
