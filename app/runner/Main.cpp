@@ -25,6 +25,7 @@
 #include "runner/CrashReplayHost.h"
 #include "runner/GameSetup.h"
 #include "runner/HeadlessRunner.h"
+#include "runner/LevelCommands.h"
 #include "runner/Options.h"
 #include "runner/OutputCheck.h"
 #include "runner/ReplayFile.h"
@@ -258,6 +259,10 @@ int runMain(int argc, char** argv, const WindowFrontEnd* window) {
         std::cout << usageText() << std::flush;
         return std::cout ? 0 : kRunFailed;
     }
+    if (!parsed->checkLevelFile.empty())
+        return checkLevelCommand(*parsed);
+    if (!parsed->newLevelName.empty())
+        return newLevelCommand(*parsed);
     try {
         return run(*parsed, window);
     } catch (const platform::Error& e) {

@@ -27,6 +27,8 @@ Tapstop: tap the cars to stop them, tap again to let them go, and keep the cross
   --fullscreen        start in full screen (F11 toggles)
   --replay FILE       play a recorded run again (saved in the data folder's replays/)
   --debug             debug mode: offers the debug panel and, in the menu, unlocks all levels
+  --check-level FILE  check a level file (docs/levels.md) and list its problems; exit 0 if it loads
+  --new-level NAME    write a starting level to edit, levels/NAME.json in the data folder
   --help              this text
 )";
 }
@@ -124,6 +126,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--trace") {
             if (!value(o.traceFile))
                 return std::nullopt;
+        } else if (a == "--check-level") {
+            if (!value(o.checkLevelFile))
+                return std::nullopt;
+        } else if (a == "--new-level") {
+            if (!value(o.newLevelName))
+                return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile))
                 return std::nullopt;
@@ -170,6 +178,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                                   o.autoplay || o.debug || sizeGiven)) {
         error = "--replay plays a recorded run: its scene, seed, size, taps and debug mode come "
                 "from the file";
+        return std::nullopt;
+    }
+    // A level command does that one thing: anything else given with it would be ignored.
+    const std::size_t levelArgs = o.dataDir.empty() ? 2 : 4;
+    if ((!o.checkLevelFile.empty() || !o.newLevelName.empty()) && args.size() != levelArgs) {
+        error = "--check-level and --new-level take only --data-dir beside them";
         return std::nullopt;
     }
     if (!o.screenshotFile.empty() && !atGiven)

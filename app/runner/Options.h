@@ -32,6 +32,10 @@ struct Options {
     std::string replayFile;
     // Enters debug mode: stores "DebugDialogUnlock" before the first scene is built.
     bool debug = false;
+    // A level file to check instead of a run.
+    std::string checkLevelFile;
+    // A starting level to write into the data folder's levels/ instead of a run.
+    std::string newLevelName;
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error` to a message naming it. Values

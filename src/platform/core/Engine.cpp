@@ -34,7 +34,6 @@ struct Engine::RoutineEntry {
     bool stopped;
 };
 
-namespace {
 std::vector<std::string> defaultAssetRoots() {
     std::vector<std::string> roots;
     if (const char* env = std::getenv("TAPSTOP_ASSETS"))
@@ -44,6 +43,8 @@ std::vector<std::string> defaultAssetRoots() {
     roots.emplace_back(std::string(TAPSTOP_BUILD_DIR) + "/assets");
     return roots;
 }
+
+namespace {
 
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tapstop-XXXXXX").string();

@@ -34,6 +34,10 @@ class SoundBackend;
 class SoundManager;
 class TweenManager;
 
+// The asset folders an engine searches when its settings name none: $TAPSTOP_ASSETS first, then
+// the source tree's assets/ and the build tree's generated assets/.
+std::vector<std::string> defaultAssetRoots();
+
 struct EngineSettings {
     // Real time source; the engine owns a stepped clock when none is given.
     RealClock* clock = nullptr;

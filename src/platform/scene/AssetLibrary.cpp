@@ -70,9 +70,11 @@ PrefabRef AssetLibrary::prefab(const std::string& name) {
     return prefabs_.emplace(name, std::move(p)).first->second;
 }
 
-void AssetLibrary::addPrefab(const std::string& name, nlohmann::json root) {
+void AssetLibrary::addPrefab(const std::string& name, nlohmann::json root,
+                             const std::string& file) {
     std::lock_guard lock(mutex_);
-    prefabs_[name] = std::make_shared<Prefab>(Prefab{name, "<" + name + ">", std::move(root)});
+    prefabs_[name] = std::make_shared<Prefab>(
+        Prefab{name, file.empty() ? "<" + name + ">" : file, std::move(root)});
 }
 
 double AssetLibrary::wavLength(const std::string& path) {

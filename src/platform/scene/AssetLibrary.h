@@ -31,8 +31,9 @@ public:
 
     // The template assets/templates/<name>.json; raises Error when missing or malformed.
     PrefabRef prefab(const std::string& name);
-    // Adds a template from memory (tests, generated content).
-    void addPrefab(const std::string& name, nlohmann::json root);
+    // Adds a template from memory (tests, generated content); `file` names it in load errors
+    // ("<name>" when empty).
+    void addPrefab(const std::string& name, nlohmann::json root, const std::string& file = "");
     // The clip sounds/<name>.wav (name may carry the .wav ending); raises Error when missing.
     const AudioClip* clip(const std::string& name);
     // Adds a clip known only by name and length (tests, silent runs).

@@ -35,7 +35,14 @@ SceneManager::~SceneManager() {
 void SceneManager::registerScene(const std::string& name, const std::string& file) {
     if (has(name))
         return;
-    entries_.push_back({name, file});
+    entries_.push_back({name, file, {}});
+}
+
+void SceneManager::registerScene(const std::string& name, std::function<Json()> make,
+                                 std::string label) {
+    if (has(name))
+        return;
+    entries_.push_back({name, std::move(label), std::move(make)});
 }
 
 int SceneManager::indexOf(const std::string& name) const {
@@ -73,8 +80,15 @@ std::string SceneManager::fileOf(const std::string& name) const {
     return path;
 }
 
+std::pair<Json, std::string> SceneManager::dataOf(const std::string& name) const {
+    const std::string file = fileOf(name);
+    const Entry& e = entries_[static_cast<std::size_t>(indexOf(name))];
+    return {e.make ? e.make() : JsonReader::readFile(file), file};
+}
+
 std::unique_ptr<Scene> SceneManager::build(const std::string& name) const {
-    auto scene = loader_.loadFile(name, fileOf(name));
+    auto [data, file] = dataOf(name);
+    auto scene = loader_.loadJson(name, data, file);
     scene->setBuildIndex(indexOf(name));
     return scene;
 }
@@ -96,7 +110,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& name)
     load->prepare_ = [this, raw, file, name, index] {
         try {
             raw->progress_.store(0.1f);
-            const Json data = JsonReader::readFile(file);
+            const Json data = dataOf(name).first;
             raw->progress_.store(0.4f);
             auto scene = loader_.loadJson(name, data, file);
             scene->setBuildIndex(index);

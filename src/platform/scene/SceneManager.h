@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/ComponentRegistry.h"
@@ -26,6 +28,9 @@ public:
 
     // Adds a scene name; its file defaults to scenes/<name>.json in the asset roots.
     void registerScene(const std::string& name, const std::string& file = "");
+    // Adds a scene whose data `make` builds when it loads (on the loading thread for a
+    // background load); `label` names it in load errors. `make` raises Error when it cannot.
+    void registerScene(const std::string& name, std::function<Json()> make, std::string label);
     bool has(const std::string& name) const { return indexOf(name) >= 0; }
     int indexOf(const std::string& name) const;
     // Registered and with a data file to load it from.
@@ -57,8 +62,11 @@ private:
     struct Entry {
         std::string name;
         std::string file;
+        std::function<Json()> make;
     };
     std::string fileOf(const std::string& name) const;
+    // The scene's data and the name errors give it.
+    std::pair<Json, std::string> dataOf(const std::string& name) const;
 
     Engine& engine_;
     AssetLibrary& assets_;
