@@ -49,8 +49,7 @@ void registerPlayerLevels(platform::Engine& engine, const Options& options) {
     for (const std::string& file : playerLevelFiles(folder)) {
         PlayerLevel level = readPlayerLevelFile(file, engine.assets(), engine.scenes().registry());
         if (!level.playable()) {
-            const LevelProblem& first = level.problems.front();
-            platform::Log::warning(file + ": " + first.where + ": " + first.message);
+            platform::Log::warning(level.describe(level.problems.front()));
             continue;
         }
         platform::AssetLibrary& assets = engine.assets();

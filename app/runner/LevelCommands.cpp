@@ -64,8 +64,7 @@ int checkLevelCommand(const Options& options) {
     registerGameComponents(registry);
     const PlayerLevel level = readPlayerLevelFile(options.checkLevelFile, assets, registry);
     for (const LevelProblem& p : level.problems)
-        std::cout << level.file << ": " << (p.where.empty() ? "/" : p.where) << ": " << p.message
-                  << '\n';
+        std::cout << level.describe(p) << '\n';
     if (level.playable())
         std::cout << level.file << ": loads, as the level " << level.hash.substr(0, 12) << '\n';
     std::cout << std::flush;

@@ -55,6 +55,10 @@ LevelProblem problemOf(const std::string& error, const std::string& file) {
 
 } // namespace
 
+std::string PlayerLevel::describe(const LevelProblem& problem) const {
+    return file + ": " + (problem.where.empty() ? "/" : problem.where) + ": " + problem.message;
+}
+
 nlohmann::json PlayerLevel::scene(platform::AssetLibrary& assets) const {
     return playerLevelScene(data, sceneName, assets);
 }

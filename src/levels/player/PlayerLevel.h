@@ -27,6 +27,8 @@ struct PlayerLevel {
     static constexpr char kScenePrefix[] = "Player_";
 
     bool playable() const { return problems.empty(); }
+    // "<file>: <where>: <message>", the root of the file being "/".
+    std::string describe(const LevelProblem& problem) const;
     // The level's scene data (see playerLevelScene); for a playable level only.
     nlohmann::json scene(platform::AssetLibrary& assets) const;
 };

@@ -196,7 +196,7 @@ public:
         if (!file_.is_object()) {
             r_.problem("", "a level file holds one object (see docs/levels.md), not " +
                                describe(file_));
-            return {};
+            return {std::move(d_), std::move(r_.problems)};
         }
         r_.object(file_, "", kTopKeys, {"version", "title", "camera", "lanes", "pools"});
         // Every part that is there is read, so one pass names every problem.
@@ -233,8 +233,12 @@ public:
 private:
     void title(const json& j) {
         if (auto t = r_.text(j, "/title")) {
-            if (t->empty() || t->size() > kMaxTitle)
-                r_.problem("/title", "a title takes 1 to " + std::to_string(kMaxTitle) + " bytes");
+            std::size_t characters = 0;
+            for (unsigned char c : *t)
+                characters += (c & 0xC0) != 0x80;
+            if (characters == 0 || characters > kMaxTitle)
+                r_.problem("/title",
+                           "a title takes 1 to " + std::to_string(kMaxTitle) + " characters");
             else
                 d_.title = *t;
         }
@@ -399,11 +403,15 @@ private:
             else if (!pooled.insert(v).second)
                 r_.problem(at("/pools", i) + "/vehicle", v + " has a pool already");
         }
-        for (std::size_t i = 0; i < d_.hazards.size(); ++i)
-            if (!PlayerLevelParts::isHazard(d_.hazards[i].name))
+        for (std::size_t i = 0; i < d_.hazards.size(); ++i) {
+            const PlayerLevelData::Placement& h = d_.hazards[i];
+            if (!PlayerLevelParts::isHazard(h.name))
                 r_.problem(at("/hazards", i) + "/hazard",
-                           "unknown hazard \"" + d_.hazards[i].name + "\": use " +
+                           "unknown hazard \"" + h.name + "\": use " +
                                PlayerLevelParts::listed(PlayerLevelParts::hazards()));
+            else if (h.name != "NoStopZone" && h.scale != glm::vec3(1.0f))
+                r_.problem(at("/hazards", i) + "/size", "only a NoStopZone takes a size");
+        }
         for (std::size_t i = 0; i < d_.scenery.size(); ++i)
             if (!knownTemplate(d_.scenery[i].name))
                 r_.problem(at("/scenery", i) + "/template", unknownTemplate(d_.scenery[i].name));
@@ -427,8 +435,8 @@ private:
                "under \"templates\") or " + PlayerLevelParts::listed(PlayerLevelParts::scenery());
     }
 
-    // Templates inside the file's templates: the file's own or the game's scenery. The loader
-    // meets the rest (nesting, counts); this walk only names them.
+    // Inside the file's templates: placed templates are the file's own or the game's scenery,
+    // components only draw. The loader meets the rest (nesting, counts, fields).
     void templatePlacements() {
         for (const auto& [name, entry] : d_.templates) {
             std::vector<std::pair<const json*, std::string>> open{{&entry, "/templates/" + name}};
@@ -440,11 +448,25 @@ private:
                 if (const auto t = j->find("template");
                     t != j->end() && t->is_string() && !knownTemplate(t->get<std::string>()))
                     r_.problem(where + "/template", unknownTemplate(t->get<std::string>()));
+                if (const auto c = j->find("components"); c != j->end() && c->is_array())
+                    for (std::size_t i = 0; i < c->size(); ++i)
+                        drawsOnly((*c)[i], at(where + "/components", i));
                 if (const auto c = j->find("children"); c != j->end() && c->is_array())
                     for (std::size_t i = 0; i < c->size(); ++i)
                         open.emplace_back(&(*c)[i], at(where + "/children", i));
             }
         }
+    }
+
+    void drawsOnly(const json& component, const std::string& where) {
+        if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
+            return; // the loader names that
+        const std::string type = component["type"].get<std::string>();
+        if (!PlayerLevelParts::isSceneryComponent(type))
+            r_.problem(where + "/type",
+                       "a level's templates only draw: use " +
+                           PlayerLevelParts::listed(PlayerLevelParts::sceneryComponents()) +
+                           ", not " + type);
     }
 
     void laneMeaning() {

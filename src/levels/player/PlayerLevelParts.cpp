@@ -9,6 +9,8 @@ namespace {
 constexpr std::array<const char*, 4> kVehicles{"Car", "Taxi", "Ambulance", "Police"};
 constexpr std::array<const char*, 3> kHazards{"ChickenCrossing", "RailwayCrossing", "NoStopZone"};
 constexpr std::array<const char*, 3> kScenery{"House", "Tree", "Lamp"};
+constexpr std::array<const char*, 3> kSceneryComponents{"MeshRenderer", "TextMesh",
+                                                        "ParticleSystem"};
 
 bool among(std::span<const char* const> names, const std::string& name) {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
@@ -24,6 +26,9 @@ std::span<const char* const> hazards() {
 std::span<const char* const> scenery() {
     return kScenery;
 }
+std::span<const char* const> sceneryComponents() {
+    return kSceneryComponents;
+}
 
 bool isVehicle(const std::string& name) {
     return among(kVehicles, name);
@@ -33,6 +38,9 @@ bool isHazard(const std::string& name) {
 }
 bool isScenery(const std::string& name) {
     return among(kScenery, name);
+}
+bool isSceneryComponent(const std::string& type) {
+    return among(kSceneryComponents, type);
 }
 
 std::string listed(std::span<const char* const> names) {
