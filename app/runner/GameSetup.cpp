@@ -7,6 +7,7 @@
 #include "levels/LevelCatalogue.h"
 #include "levels/player/PlayerLevel.h"
 #include "levels/player/PlayerLevelScene.h"
+#include "levels/player/PlayerLevelShelf.h"
 #include "platform/PlatformComponents.h"
 #include "platform/ads/LocalAdvertisement.h"
 #include "platform/attribution/AttributionClient.h"
@@ -43,23 +44,27 @@ void registerScenes(platform::Engine& engine) {
 }
 
 // Player levels that check: scenes named by their file's hash, built from the file's content as
-// read now, so an edit while the game runs is a new level at the next start.
+// read now, so an edit while the game runs is a new level at the next start. Every file, checked
+// or not, gets its card on the shelf the menu reads.
 void registerPlayerLevels(platform::Engine& engine, const Options& options) {
     const std::string folder = platform::defaultDataDirectory(options.dataDir) + "/levels";
+    std::vector<PlayerLevel> levels;
     for (const std::string& file : playerLevelFiles(folder)) {
         PlayerLevel level = readPlayerLevelFile(file, engine.assets(), engine.scenes().registry());
         if (!level.playable()) {
             platform::Log::warning(level.describe(level.problems.front()));
-            continue;
+        } else {
+            platform::AssetLibrary& assets = engine.assets();
+            engine.scenes().registerScene(
+                level.sceneName,
+                [data = level.data, name = level.sceneName, &assets] {
+                    return playerLevelScene(data, name, assets);
+                },
+                file);
         }
-        platform::AssetLibrary& assets = engine.assets();
-        engine.scenes().registerScene(
-            level.sceneName,
-            [data = level.data, name = level.sceneName, &assets] {
-                return playerLevelScene(data, name, assets);
-            },
-            file);
+        levels.push_back(std::move(level));
     }
+    PlayerLevelShelf::publish(engine.assets(), levels);
 }
 } // namespace
 

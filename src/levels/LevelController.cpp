@@ -11,6 +11,7 @@
 #include "common/PreferenceWrite.h"
 #include "game/GameController.h"
 #include "levels/LevelCatalogue.h"
+#include "levels/player/PlayerLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -178,6 +179,9 @@ void LevelController::unlock(LevelsInfo& info) {
 }
 
 std::optional<std::string> LevelController::GetLeaderboardID() const {
+    // A player's level has a local board of its own, by its file's hash.
+    if (isPlayerLevelScene(currentLevelName))
+        return currentLevelName;
     const LevelsInfo* info = GetLevelInfo(currentLevelName);
     if (!info)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "ui/LevelCarousel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/BestScore.h"
@@ -23,26 +24,31 @@ constexpr float kScrollSeconds = 0.5f;
 } // namespace
 
 void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, GameController* gc,
-                         int direction, bool& moving, int& selected) {
+                         int direction, bool& moving, int& selected, std::function<void()> moved) {
     if (moving)
         return;
     platform::Scrollbar* bar = rect ? rect->horizontalScrollbar : nullptr;
     if (!bar)
         return;
     moving = true;
+    LevelController* lc = gc ? gc->getLevelController() : nullptr;
+    const int levels = lc ? static_cast<int>(lc->levelInfos.size()) : 0;
     const int n = rect->contentChildCount();
     const float from = bar->value();
-    const float step = (n > 0 ? 1.0f / static_cast<float>(n) : 0.0f) + kScrollExtra;
+    const float step = n > levels && n > 1 ? 1.0f / static_cast<float>(n - 1)
+                       : n > 0             ? 1.0f / static_cast<float>(n) + kScrollExtra
+                                           : 0.0f;
+    const int last = std::max(levels, n) - 1;
     engine.tweens().start(
         kScrollTween, from, from + static_cast<float>(direction) * step, kScrollSeconds,
         platform::TweenCurve::SineEaseIn, [bar](float v) { bar->setValue(v); },
-        [gc, direction, &moving, &selected] {
-            LevelController* lc = gc ? gc->getLevelController() : nullptr;
-            const int last = lc ? static_cast<int>(lc->levelInfos.size()) - 1 : 0;
+        [direction, last, &moving, &selected, moved = std::move(moved)] {
             const int next = selected + direction;
             if (next >= 0 && next <= last)
                 selected = next;
             moving = false;
+            if (moved)
+                moved();
         });
 }
 

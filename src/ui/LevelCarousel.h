@@ -17,10 +17,14 @@ class ScrollRect;
 
 // One step of a level carousel (the main menu's and the in-game chooser's): the scrollbar moves
 // by one card (1/N) and a little more, over half a second; while it moves a second scroll is
-// dropped. At its end the selected index follows, kept within the level catalogue.
-// `moving` and `selected` belong to the caller and must outlive the tween.
+// dropped. At its end the selected index follows, kept within the level catalogue, or within the
+// cards when player levels follow the catalogue's; then `moved` runs. With those further cards
+// the step is the distance between two cards, 1/(N - 1), which the first step only comes close
+// to for the catalogue's seven. `moving` and `selected` belong to the caller and must outlive
+// the tween.
 void scrollLevelCarousel(platform::Engine& engine, platform::ScrollRect* rect, GameController* gc,
-                         int direction, bool& moving, int& selected);
+                         int direction, bool& moving, int& selected,
+                         std::function<void()> moved = {});
 
 // The lock on each level card of a carousel, in catalogue order: a level that is locked, or whose
 // scene is not in the build yet, keeps its "Locked" overlay, whose "Msg" says "Try to score N

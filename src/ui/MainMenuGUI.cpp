@@ -29,6 +29,7 @@
 #include "ui/BestScoreText.h"
 #include "ui/DialogTransition.h"
 #include "ui/LevelCarousel.h"
+#include "ui/PlayerLevelCards.h"
 
 namespace {
 // Drop-down options and the engine quality levels they stand for.
@@ -100,6 +101,13 @@ void MainMenuGUI::onCreate() {
         platform::Log::error("MainMenuGUI: the menu scene lacks the loading bar, a volume slider "
                              "or the GameController");
 
+    playerCards_ = PlayerLevelShelf::cards(engine().assets());
+    if (levelContainer)
+        PlayerLevelCards::add(engine(), *levelContainer, levelScrollRect, playerCards_);
+    if (platform::Object* title = object().findChild("Levels/Title"))
+        if ((heading_ = title->getComponent<platform::Text>()))
+            catalogueHeading_ = heading_->text;
+
     restoreQuality();
     if (VersionTxt && DebugUnlock::active(engine().prefs()))
         VersionTxt->setText(VersionTxt->text + kDebugSuffix);
@@ -128,6 +136,8 @@ void MainMenuGUI::onStart() {
     engine().time().setTimeScale(1.0f);
     checkLevelIfUnlock();
     showBestScores();
+    if (levelContainer)
+        PlayerLevelCards::showBests(engine(), *levelContainer, playerCards_);
     platform::Preferences& prefs = engine().prefs();
     if (soundSlider)
         soundSlider->setValue(prefs.getFloat(PrefKeys::kSoundVolume));
@@ -173,21 +183,42 @@ void MainMenuGUI::ShowMainCloseLevel() {
 }
 
 void MainMenuGUI::LevelScrollRight() {
-    scrollLevelCarousel(engine(), levelScrollRect, GC, 1, scrollMoveFlag, selectedLevel);
+    scrollLevelCarousel(engine(), levelScrollRect, GC, 1, scrollMoveFlag, selectedLevel,
+                        [this] { showHeading(); });
 }
 void MainMenuGUI::LevelScrollLeft() {
-    scrollLevelCarousel(engine(), levelScrollRect, GC, -1, scrollMoveFlag, selectedLevel);
+    scrollLevelCarousel(engine(), levelScrollRect, GC, -1, scrollMoveFlag, selectedLevel,
+                        [this] { showHeading(); });
+}
+
+const PlayerLevelCard* MainMenuGUI::selectedPlayerLevel() const {
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    const int index = selectedLevel - (lc ? static_cast<int>(lc->levelInfos.size()) : 0);
+    if (!lc || index < 0 || index >= static_cast<int>(playerCards_.size()))
+        return nullptr;
+    return &playerCards_[static_cast<std::size_t>(index)];
+}
+
+void MainMenuGUI::showHeading() {
+    if (heading_)
+        heading_->setText(selectedPlayerLevel() ? PlayerLevelCards::kHeading : catalogueHeading_);
 }
 
 void MainMenuGUI::LoadLevel() {
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
     if (!lc || scrollMoveFlag)
         return;
+    // A player's level is always open; one that does not check never loads.
+    if (const PlayerLevelCard* card = selectedPlayerLevel()) {
+        if (card->playable())
+            startRoutine(closeLevelOpenLoader(card->scene));
+        return;
+    }
     if (lc->IsLevelLock(selectedLevel)) {
         refuseLockedLevel();
         return;
     }
-    startRoutine(closeLevelOpenLoader());
+    startRoutine(closeLevelOpenLoader(SceneNames::levelScene(lc, selectedLevel)));
 }
 
 void MainMenuGUI::refuseLockedLevel() {
@@ -201,21 +232,25 @@ void MainMenuGUI::refuseLockedLevel() {
             cardShaking_));
 }
 
-platform::Routine MainMenuGUI::closeLevelOpenLoader() {
+platform::Routine MainMenuGUI::closeLevelOpenLoader(std::string scene) {
     if (_PD_LEVEL) {
         _PD_LEVEL->play(DialogTransition::kClose);
         co_await platform::WaitForRealSeconds{DialogTransition::firstClipLength(*_PD_LEVEL)};
     }
     startRoutine(DialogTransition::show(_PD_LOADER));
     co_await platform::WaitForRealSeconds{kLoaderWait};
-    startRoutine(AsynchronousLoad(
-        engine(), SceneNames::levelScene(GC ? GC->getLevelController() : nullptr, selectedLevel),
-        loader));
+    startRoutine(AsynchronousLoad(engine(), scene, loader));
 }
 
 void MainMenuGUI::ScoreBoard() {
     platform::Leaderboard* board = engine().services().leaderboard();
     LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    // A player's level keeps its local board under its scene, its file's hash.
+    if (const PlayerLevelCard* card = selectedPlayerLevel()) {
+        if (board && card->playable())
+            board->showLeaderboard(card->scene);
+        return;
+    }
     if (!board || !lc || selectedLevel < 0 ||
         selectedLevel >= static_cast<int>(lc->levelLeaderboardIds.size()))
         return;

@@ -3,7 +3,9 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "levels/player/PlayerLevelShelf.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/scene/AudioClip.h"
@@ -108,7 +110,14 @@ private:
     bool cardShaking_ = false;
     platform::Animator* animatorAt(platform::Object* root, const char* path);
     void restoreQuality();
-    platform::Routine closeLevelOpenLoader();
+    platform::Routine closeLevelOpenLoader(std::string scene);
+    // The player level's card when the selection is past the catalogue, else nullptr.
+    const PlayerLevelCard* selectedPlayerLevel() const;
+    // The carousel's heading: the game's levels, or the player's own once the selection is there.
+    void showHeading();
 
     std::deque<double> versionTaps_;
+    std::vector<PlayerLevelCard> playerCards_;
+    platform::Text* heading_ = nullptr;
+    std::string catalogueHeading_;
 };

@@ -38,6 +38,8 @@ std::vector<std::string> lanesOutOfPicture(const PlayerLevelData& level) {
     camera.fieldOfView = level.camera.fieldOfView;
     camera.fitCenter = level.camera.center;
     camera.fitExtents = level.camera.extents;
+    // As the base of a level has it: upright phones see the long roads along their long side.
+    camera.turnToLongSide = true;
     std::vector<std::string> outside(level.lanes.size());
     for (const WindowShape& shape : kWindowShapes) {
         const glm::vec2 size(shape.width, shape.height);

@@ -46,6 +46,11 @@ nlohmann::json AssetLibrary::config(const std::string& name) const {
     throw Error("Configuration file config/" + name + " not found");
 }
 
+void AssetLibrary::addConfig(const std::string& name, nlohmann::json value) {
+    std::lock_guard lock(mutex_);
+    configs_[name] = std::move(value);
+}
+
 static bool validAssetName(const std::string& name) {
     // Names come from data files: keep them inside the asset folders.
     if (name.empty() || name.find("..") != std::string::npos ||

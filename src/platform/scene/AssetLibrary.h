@@ -25,6 +25,9 @@ public:
     // A configuration file config/<name> beside any asset root (config/services.json), parsed
     // once and then kept; raises Error when missing or malformed.
     nlohmann::json config(const std::string& name) const;
+    // Adds a configuration from memory (made at start-up from other files), found by config()
+    // before any file of that name.
+    void addConfig(const std::string& name, nlohmann::json value);
     // Reads and parses a JSON file within JsonReader's limits; raises Error naming the file, the
     // JSON path and the problem.
     static nlohmann::json readJson(const std::string& path);

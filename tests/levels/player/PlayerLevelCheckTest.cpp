@@ -91,11 +91,11 @@ TEST_F(PlayerLevelCheckTest, EachBrokenFileGivesItsOneMessageAtItsPath) {
          "/lanes/0/start",
          "the start (-90, 0, -2) is out of the picture at 16:9 and 19.5:9 and "
          "4:3 and 9:16: move it into the camera's play area"},
-        {"start out of all but the widest picture",
+        {"start out of the narrower landscape pictures only",
          [](json& l) {
              l["lanes"][0]["start"] = {-50, 0, -2};
          },
-         "/lanes/0/start", "is out of the picture at 16:9 and 4:3 and 9:16"},
+         "/lanes/0/start", "is out of the picture at 16:9 and 4:3: move"},
         {"lane crossing no other",
          [](json& l) {
              l["lanes"].push_back({{"start", {-34, 0, -20}}, {"end", {-20, 0, -20}}});
