@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "PlayerLevelPicture.h"
 #include "frontend/SdlVideo.h"
 #include "frontend/Window.h"
 #include "frontend/audio/MixerBackend.h"
@@ -42,6 +43,10 @@ public:
         if (crashReplay)
             w.takeover = [crashReplay](bool endEarly) { return crashReplay->takeover(endEarly); };
         w.firstPictureShown = [&result](double ms) { result.firstPictureMs = ms; };
+        tapstop::PlayerLevelPicture picture;
+        w.afterPicture = [&picture](platform::Engine& e, const auto& world) {
+            picture.afterFrame(e, world);
+        };
         result.status = window_->run(engine, w);
         return result;
     }

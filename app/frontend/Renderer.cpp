@@ -64,6 +64,11 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(platform::Engine& engine, GLuint target, int width, int height) {
+    draw(engine, target, width, height, true);
+}
+
+void Renderer::draw(platform::Engine& engine, GLuint target, int width, int height,
+                    bool interface) {
     width = std::max(1, width);
     height = std::max(1, height);
     platform::Scene& scene = engine.scene();
@@ -100,11 +105,24 @@ void Renderer::render(platform::Engine& engine, GLuint target, int width, int he
             saturation = effect->saturation();
     }
     post_->present(target, width, height, saturation);
-    ui_->draw(engine, width, height);
+    if (interface)
+        ui_->draw(engine, width, height);
 }
 
 std::vector<std::uint8_t> Renderer::renderToPixels(platform::Engine& engine, int width,
                                                    int height) {
+    if (engine.screenWidth() != std::max(1, width) || engine.screenHeight() != std::max(1, height))
+        engine.setScreenSize(std::max(1, width), std::max(1, height));
+    return drawToPixels(engine, width, height, true);
+}
+
+std::vector<std::uint8_t> Renderer::renderWorldToPixels(platform::Engine& engine, int width,
+                                                        int height) {
+    return drawToPixels(engine, width, height, false);
+}
+
+std::vector<std::uint8_t> Renderer::drawToPixels(platform::Engine& engine, int width, int height,
+                                                 bool interface) {
     width = std::max(1, width);
     height = std::max(1, height);
     if (width != pixelWidth_ || height != pixelHeight_) {
@@ -120,9 +138,7 @@ std::vector<std::uint8_t> Renderer::renderToPixels(platform::Engine& engine, int
         pixelWidth_ = width;
         pixelHeight_ = height;
     }
-    if (engine.screenWidth() != width || engine.screenHeight() != height)
-        engine.setScreenSize(width, height);
-    render(engine, pixelFbo_, width, height);
+    draw(engine, pixelFbo_, width, height, interface);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, pixelFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

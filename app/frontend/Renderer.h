@@ -37,8 +37,16 @@ public:
     // One frame into an offscreen picture; RGBA bytes, rows from the top. The engine's screen
     // size is set to the picture's first, so the interface is laid out for it.
     std::vector<std::uint8_t> renderToPixels(platform::Engine& engine, int width, int height);
+    // The world alone, without the interface, into an offscreen picture as renderToPixels
+    // gives it, through the camera as it stands: the engine's screen size is left as it is,
+    // so play goes on unchanged.
+    std::vector<std::uint8_t> renderWorldToPixels(platform::Engine& engine, int width, int height);
 
 private:
+    void draw(platform::Engine& engine, GLuint target, int width, int height, bool interface);
+    std::vector<std::uint8_t> drawToPixels(platform::Engine& engine, int width, int height,
+                                           bool interface);
+
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ShadowPass> shadows_;

@@ -172,6 +172,10 @@ int OpenWindow::run(platform::Engine& engine, const WindowOptions& options) {
             screenshotDue() || (lastFrame && !options.screenshotPath.empty());
         if (screenshotNow)
             writeScreenshot(engine);
+        if (options.afterPicture)
+            options.afterPicture(engine, [&](int width, int height) {
+                return renderer->renderWorldToPixels(engine, width, height);
+            });
         engine.postRender();
         engine.debugDraw().clear();
         engine.endFrame();

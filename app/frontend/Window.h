@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Engine;
@@ -39,6 +41,11 @@ struct WindowOptions {
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     // Called once, with the milliseconds from startedAt, when the first picture is on the window.
     std::function<void(double milliseconds)> firstPictureShown;
+    // Called after each frame of the engine is shown, with a way to draw its world alone into
+    // a picture of a size of one's own (RGBA, rows from the top); drawing costs only when asked.
+    std::function<void(platform::Engine& engine, const std::function<std::vector<std::uint8_t>(
+                                                     int width, int height)>& world)>
+        afterPicture;
 };
 
 class GlContext;

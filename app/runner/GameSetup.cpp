@@ -5,15 +5,12 @@
 
 #include "game/GameComponents.h"
 #include "levels/LevelCatalogue.h"
-#include "levels/player/PlayerLevel.h"
-#include "levels/player/PlayerLevelScene.h"
 #include "levels/player/PlayerLevelShelf.h"
 #include "platform/PlatformComponents.h"
 #include "platform/ads/LocalAdvertisement.h"
 #include "platform/attribution/AttributionClient.h"
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/push/PushClient.h"
@@ -43,29 +40,6 @@ void registerScenes(platform::Engine& engine) {
         scenes.registerScene(name);
 }
 
-// Player levels that check: scenes named by their file's hash, built from the file's content as
-// read now, so an edit while the game runs is a new level at the next start. Every file, checked
-// or not, gets its card on the shelf the menu reads.
-void registerPlayerLevels(platform::Engine& engine, const Options& options) {
-    const std::string folder = platform::defaultDataDirectory(options.dataDir) + "/levels";
-    std::vector<PlayerLevel> levels;
-    for (const std::string& file : playerLevelFiles(folder)) {
-        PlayerLevel level = readPlayerLevelFile(file, engine.assets(), engine.scenes().registry());
-        if (!level.playable()) {
-            platform::Log::warning(level.describe(level.problems.front()));
-        } else {
-            platform::AssetLibrary& assets = engine.assets();
-            engine.scenes().registerScene(
-                level.sceneName,
-                [data = level.data, name = level.sceneName, &assets] {
-                    return playerLevelScene(data, name, assets);
-                },
-                file);
-        }
-        levels.push_back(std::move(level));
-    }
-    PlayerLevelShelf::publish(engine.assets(), levels);
-}
 } // namespace
 
 std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platform::RealClock* clock,
@@ -83,7 +57,7 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     platform::registerPlatformComponents(engine->scenes().registry());
     registerGameComponents(engine->scenes().registry());
     registerScenes(*engine);
-    registerPlayerLevels(*engine, options);
+    PlayerLevelShelf::load(*engine, platform::defaultDataDirectory(options.dataDir) + "/levels");
     // A level prepares in a few milliseconds; waiting for it at a frame's end costs the window
     // nothing visible and makes a run through the menu take the same frames on any machine, so
     // scripted taps land where they were meant and replays stay exact.

@@ -102,8 +102,6 @@ void MainMenuGUI::onCreate() {
                              "or the GameController");
 
     playerCards_ = PlayerLevelShelf::cards(engine().assets());
-    if (levelContainer)
-        PlayerLevelCards::add(engine(), *levelContainer, levelScrollRect, playerCards_);
     if (platform::Object* title = object().findChild("Levels/Title"))
         if ((heading_ = title->getComponent<platform::Text>()))
             catalogueHeading_ = heading_->text;
@@ -136,8 +134,11 @@ void MainMenuGUI::onStart() {
     engine().time().setTimeScale(1.0f);
     checkLevelIfUnlock();
     showBestScores();
-    if (levelContainer)
+    // After the catalogue's cards, which their container places at its creation.
+    if (levelContainer) {
+        PlayerLevelCards::add(engine(), *levelContainer, levelScrollRect, playerCards_);
         PlayerLevelCards::showBests(engine(), *levelContainer, playerCards_);
+    }
     platform::Preferences& prefs = engine().prefs();
     if (soundSlider)
         soundSlider->setValue(prefs.getFloat(PrefKeys::kSoundVolume));

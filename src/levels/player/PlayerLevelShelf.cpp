@@ -3,8 +3,12 @@
 #include <filesystem>
 
 #include "levels/player/PlayerLevel.h"
+#include "levels/player/PlayerLevelScene.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Error.h"
+#include "platform/core/Log.h"
 #include "platform/scene/AssetLibrary.h"
+#include "platform/scene/SceneManager.h"
 
 namespace PlayerLevelShelf {
 
@@ -16,6 +20,25 @@ std::string pictureOf(const PlayerLevel& level) {
         .string();
 }
 } // namespace
+
+void load(platform::Engine& engine, const std::string& folder) {
+    std::vector<PlayerLevel> levels;
+    platform::AssetLibrary& assets = engine.assets();
+    for (const std::string& file : playerLevelFiles(folder)) {
+        PlayerLevel level = readPlayerLevelFile(file, assets, engine.scenes().registry());
+        if (!level.playable())
+            platform::Log::warning(level.describe(level.problems.front()));
+        else
+            engine.scenes().registerScene(
+                level.sceneName,
+                [data = level.data, name = level.sceneName, &assets] {
+                    return playerLevelScene(data, name, assets);
+                },
+                file);
+        levels.push_back(std::move(level));
+    }
+    publish(assets, levels);
+}
 
 void publish(platform::AssetLibrary& assets, const std::vector<PlayerLevel>& levels) {
     nlohmann::json list = nlohmann::json::array();

@@ -7,7 +7,8 @@
 
 namespace platform {
 class AssetLibrary;
-}
+class Engine;
+} // namespace platform
 struct PlayerLevel;
 
 // The player levels found at start-up, as the menu shows them: one card each, in file order,
@@ -27,6 +28,11 @@ namespace PlayerLevelShelf {
 
 inline constexpr char kShelfConfig[] = "player-levels.json";
 
+// Reads every level file of the folder (a data folder's levels/): those that check become scenes
+// named by their file's hash, built from the content read now, so an edit while the game runs is
+// a new level at the next start; each file, checked or not, gets its card; a file that does not
+// check is said in the log with its first problem.
+void load(platform::Engine& engine, const std::string& folder);
 void publish(platform::AssetLibrary& assets, const std::vector<PlayerLevel>& levels);
 // The cards published, none when nothing was (a scene built without the runner).
 std::vector<PlayerLevelCard> cards(const platform::AssetLibrary& assets);
