@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "game/BestScore.h"
+#include "common/BestScore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/PositionStruct.h"
+#include "common/PositionStruct.h"
 #include "levels/player/PlayerLevelData.h"
 
 // For each lane, the window shapes (of kWindowShapes) at which the fitted camera does not show

@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "common/PositionStruct.h"
 #include "levels/LevelDifficulty.h"
-#include "levels/PositionStruct.h"
 
 // A player's level as its file describes it, with the defaults filled in. See docs/levels.md.
 struct PlayerLevelData {
