@@ -1,9 +1,11 @@
 #include "runner/GameSetup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "game/GameComponents.h"
+#include "levels/DailyChallenge.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/player/PlayerLevelShelf.h"
 #include "platform/PlatformComponents.h"
@@ -54,6 +56,10 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     settings.screenWidth = options.width;
     settings.screenHeight = options.height;
     auto engine = std::make_unique<platform::Engine>(std::move(settings));
+    // The date the game sees; a replay sets the recorded one instead.
+    const double utcNow =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    engine->time().setUtcAtClockZero(utcNow - engine->clock().now());
     platform::registerPlatformComponents(engine->scenes().registry());
     registerGameComponents(engine->scenes().registry());
     registerScenes(*engine);
@@ -79,6 +85,14 @@ std::unique_ptr<platform::Engine> makeGameEngine(const Options& options, platfor
     engine->services().setAttribution(
         std::make_unique<platform::AttributionClient>(engine->prefs()));
     return engine;
+}
+
+void markDailyRun(platform::Preferences& prefs, const std::string& date) {
+    if (!date.empty())
+        prefs.setString(DailyChallenge::kRunKey,
+                        DailyRun{date, DailyChallenge::of(date, prefs).level}.text());
+    else if (prefs.hasKey(DailyChallenge::kRunKey))
+        prefs.deleteKey(DailyChallenge::kRunKey);
 }
 
 std::string preferencesFile(const Options& options) {

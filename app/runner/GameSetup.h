@@ -6,6 +6,7 @@
 namespace platform {
 class Engine;
 class SoundBackend;
+class Preferences;
 class RealClock;
 } // namespace platform
 
@@ -23,5 +24,8 @@ std::string preferencesFile(const Options& options);
 std::string programCacheFile(const Options& options);
 // The scene a run starts in: the one asked for, else the main menu, else the first level.
 std::string startScene(platform::Engine& engine, const Options& options);
+// Marks the store so that the day's level starts as its daily challenge (`date` "YYYY-MM-DD"),
+// or, with an empty date, clears a mark a session before left behind.
+void markDailyRun(platform::Preferences& prefs, const std::string& date);
 
 } // namespace tapstop

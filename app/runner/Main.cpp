@@ -12,6 +12,7 @@
 
 #include "common/DebugUnlock.h"
 #include "game/GameController.h"
+#include "levels/DailyChallenge.h"
 #include "levels/LevelDifficulty.h"
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Engine.h"
@@ -150,7 +151,11 @@ PreparedRun prepareRun(const Options& options, bool headless, platform::RealCloc
         startFromReplay(engine, *replay);
     // Before the first scene is built, so its behaviours see debug mode at their creation.
     const bool debugEntered = options.debug && DebugUnlock::enter(engine.prefs());
-    run.scene = startScene(engine, options);
+    // A replay keeps the mark it recorded; otherwise only --daily starts a daily run.
+    if (!replay)
+        markDailyRun(engine.prefs(), options.daily);
+    run.scene = options.daily.empty() ? startScene(engine, options)
+                                      : DailyChallenge::of(options.daily, engine.prefs()).level;
     checkOutputs(options, {engine.assets().find("scenes/" + run.scene + ".json")});
     std::unique_ptr<platform::Scene> first = engine.scenes().build(run.scene);
 

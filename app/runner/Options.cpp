@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "levels/DailyChallenge.h"
+
 namespace tapstop {
 
 const char* usageText() {
@@ -26,6 +28,7 @@ Tapstop: tap the cars to stop them, tap again to let them go, and keep the cross
   --size WxH          window or screen size in pixels (default 1280x720)
   --fullscreen        start in full screen (F11 toggles)
   --replay FILE       play a recorded run again (saved in the data folder's replays/)
+  --daily YYYY-MM-DD  play that day's daily challenge: its level and seed
   --debug             debug mode: offers the debug panel and, in the menu, unlocks all levels
   --check-level FILE  check a level file (docs/levels.md) and list its problems; exit 0 if it loads
   --new-level NAME    write a starting level to edit, levels/NAME.json in the data folder
@@ -114,6 +117,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "option --scene takes a name in UTF-8";
                 return std::nullopt;
             }
+        } else if (a == "--daily") {
+            if (!value(v))
+                return std::nullopt;
+            std::optional<std::string> date = DailyChallenge::parseDate(v);
+            if (!date) {
+                error = "option --daily takes a date YYYY-MM-DD (1970 or later), not '" + v + "'";
+                return std::nullopt;
+            }
+            o.daily = *date;
+            o.seed = DailyChallenge::seedOf(o.daily);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir))
                 return std::nullopt;
@@ -184,6 +197,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     const std::size_t levelArgs = o.dataDir.empty() ? 2 : 4;
     if ((!o.checkLevelFile.empty() || !o.newLevelName.empty()) && args.size() != levelArgs) {
         error = "--check-level and --new-level take only --data-dir beside them";
+        return std::nullopt;
+    }
+    if (!o.daily.empty() && (!o.scene.empty() || seedGiven || !o.replayFile.empty())) {
+        error = "--daily plays the day's challenge: its level and seed come from the date, and "
+                "it does not go with --scene, --seed or --replay";
         return std::nullopt;
     }
     if (!o.screenshotFile.empty() && !atGiven)

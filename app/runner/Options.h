@@ -36,6 +36,8 @@ struct Options {
     std::string checkLevelFile;
     // A starting level to write into the data folder's levels/ instead of a run.
     std::string newLevelName;
+    // "YYYY-MM-DD": plays that day's challenge (its level and seed) instead of --scene.
+    std::string daily;
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error` to a message naming it. Values

@@ -1,5 +1,6 @@
 #include "runner/ReplayFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +77,7 @@ nlohmann::json headerOf(const ReplayFile& r) {
             {"height", r.height},
             {"quality", r.quality},
             {"start", r.startTime},
+            {"utc", r.utcAtClockZero},
             {"prefs", r.prefs},
             {"runScene", r.runScene},
             {"runStartFrame", r.runStartFrame},
@@ -91,6 +93,7 @@ void readHeader(ReplayFile& r, const nlohmann::json& h, const Cursor& at) {
         r.height = h.at("height").get<int>();
         r.quality = h.at("quality").get<int>();
         r.startTime = h.at("start").get<double>();
+        r.utcAtClockZero = h.value("utc", 0.0);
         r.prefs = h.at("prefs");
         r.runScene = h.at("runScene").get<std::string>();
         r.runStartFrame = h.at("runStartFrame").get<std::int64_t>();
@@ -100,6 +103,8 @@ void readHeader(ReplayFile& r, const nlohmann::json& h, const Cursor& at) {
     }
     if (!r.prefs.is_object())
         at.fail("its stored values are not an object");
+    if (!std::isfinite(r.utcAtClockZero))
+        at.fail("its calendar time is not a number");
     if (r.width < 1 || r.height < 1 || r.width > 16384 || r.height > 16384)
         at.fail("its screen size is out of range");
     if (r.frameCount < 0 || r.runStartFrame < 1 || r.runStartFrame > r.frameCount + 1)

@@ -22,6 +22,9 @@ struct ReplayFile {
     int quality = 2;
     // The engine's real time when it was made; the first frame's length follows from it.
     double startTime = 0.0;
+    // The UTC time (seconds since 1970) at which the engine's real clock read 0: what the game
+    // sees as the date. Files made before it was kept read 0.
+    double utcAtClockZero = 0.0;
     // Every stored value at the start: {"key": {"i": 1} | {"f": 0.5} | {"s": "text"}}.
     nlohmann::json prefs = nlohmann::json::object();
     // The run this file keeps: its scene and the first frame that belongs to it (1-based). The

@@ -29,6 +29,7 @@ void startFromReplay(platform::Engine& engine, const ReplayFile& file) {
         throw platform::Error("Replay: " + std::string(e.what()));
     }
     engine.time().setQualityLevel(file.quality);
+    engine.time().setUtcAtClockZero(file.utcAtClockZero);
 }
 
 ReplayPlayer::ReplayPlayer(platform::Engine& engine, platform::SteppedClock& clock,

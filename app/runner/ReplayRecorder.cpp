@@ -4,6 +4,7 @@
 
 #include "game/GameController.h"
 #include "game/GameVersion.h"
+#include "levels/DailyChallenge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,7 @@ ReplayFile sessionStart(platform::Engine& engine, const Options& options, std::s
     f.height = engine.screenHeight();
     f.quality = engine.time().qualityLevel();
     f.startTime = engine.time().realtimeSinceStartup();
+    f.utcAtClockZero = engine.time().utcAtClockZero();
     f.prefs = snapshotPrefs(engine.prefs());
     f.frames.reserve(kReservedBytes);
     return f;
@@ -131,15 +133,21 @@ void ReplayRecorder::sceneStarted(platform::Scene& scene) {
     runLeft_ = false;
 }
 
-void ReplayRecorder::gameEvent(std::string_view event, const nlohmann::json&) {
+void ReplayRecorder::gameEvent(std::string_view event, const nlohmann::json& data) {
     // One game over a run, and its best right after it: anything else heard here is not this
     // run's (the crash replay's own engine).
     if (event == "game_over" && crashFrame_ < file_.runStartFrame)
         savePending_ = true;
     else if (event == "run_left")
         runLeft_ = true; // saved when the next scene starts
-    else if (event == "best" && (savePending_ || runLeft_))
+    else if (event == "best" && (savePending_ || runLeft_)) {
         newBest_ = true;
+        // A daily run's best is the day's, not the level's.
+        const auto daily = data.find("daily");
+        bestName_ = daily != data.end() && daily->is_string()
+                        ? DailyChallenge::boardOf(daily->get<std::string>())
+                        : file_.runScene;
+    }
 }
 
 void ReplayRecorder::finish() {
@@ -155,7 +163,7 @@ void ReplayRecorder::saveRun() {
         std::filesystem::create_directories(folder_, ec);
         file_.save(folder_ + "/" + file_.runScene + ".last.tapreplay");
         if (newBest_)
-            file_.save(folder_ + "/" + file_.runScene + ".best.tapreplay");
+            file_.save(folder_ + "/" + bestName_ + ".best.tapreplay");
     } catch (const platform::Error& e) {
         platform::Log::error(e.what());
     }

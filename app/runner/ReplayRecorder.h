@@ -25,9 +25,9 @@ struct Options;
 // time and every input report. Each run of a level (a scene with a GameController outside demo
 // mode) is saved in `folder` as "<scene>.last.tapreplay" at its game over and again when it ends
 // (another scene, or the end of the session); a run that set a new best is also saved as
-// "<scene>.best.tapreplay"; so is a run left by its menus that set one. Frames go to a buffer
-// reserved up front, so recording allocates nothing per frame. A file that cannot be written is
-// logged as an error; play goes on.
+// "<scene>.best.tapreplay" (a daily run's as "daily-YYYY-MM-DD.best.tapreplay"); so is a run
+// left by its menus that set one. Frames go to a buffer reserved up front, so recording allocates
+// nothing per frame. A file that cannot be written is logged as an error; play goes on.
 class ReplayRecorder : public platform::InputObserver {
 public:
     ReplayRecorder(platform::Engine& engine, const Options& options, std::string startScene,
@@ -73,6 +73,8 @@ private:
     int height_ = 0;
     bool levelRun_ = false;
     bool newBest_ = false;
+    // The stem of the best's file: the level's scene, or the day's board for a daily run.
+    std::string bestName_;
     bool savePending_ = false;
     bool runLeft_ = false;
     bool scriptedNext_ = false;

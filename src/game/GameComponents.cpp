@@ -11,6 +11,7 @@
 #include "services/ServiceComponents.h"
 #include "ui/BestScoreText.h"
 #include "ui/CrashReplayButton.h"
+#include "ui/DailyChallengeEntry.h"
 #include "ui/DebugMode.h"
 #include "ui/GUIController.h"
 #include "ui/LevelCards.h"
@@ -38,6 +39,7 @@ void registerGameComponents(platform::ComponentRegistry& registry) {
     registry.add<PauseGUI>("PauseGUI");
     registry.add<MainMenuGUI>("MainMenuGUI");
     registry.add<MainMenuBackKey>("MainMenuBackKey");
+    registry.add<DailyChallengeEntry>("DailyChallengeEntry");
     registry.add<PauseChooseLevel>("PauseChooseLevel");
     registry.add<LevelCards>("LevelCards");
     registry.add<PauseShortcuts>("PauseShortcuts");

@@ -6,6 +6,7 @@
 #include "common/GameEvents.h"
 #include "common/PrefKeys.h"
 #include "common/PreferenceWrite.h"
+#include "levels/DailyChallenge.h"
 #include "levels/LevelController.h"
 #include "levels/LevelsInfo.h"
 #include "platform/audio/SoundManager.h"
@@ -90,6 +91,7 @@ void GameController::onCreate() {
     if (!scoreTextObject && playsLevel)
         throw platform::Error("Missing score text component");
 
+    claimDailyRun();
     updateScore(0);
     createPools();
     readBest();
@@ -188,9 +190,41 @@ void GameController::setScoreText() {
         scoreTextObject->setText("Score: " + std::to_string(score));
 }
 
+void GameController::claimDailyRun() {
+    platform::Preferences& prefs = engine().prefs();
+    if (!prefs.hasKey(DailyChallenge::kRunKey))
+        return;
+    const std::string level = (LC && !demo) ? LC->currentLevelName : std::string();
+    const std::optional<DailyRun> run = DailyRun::parse(prefs.getString(DailyChallenge::kRunKey));
+    if (run && !level.empty() && run->level == level) {
+        // Before any draw of the level: the day's traffic is the same for everyone. The key
+        // stays, so a restart plays the day again.
+        dailyDate_ = run->date;
+        engine().random().reseed(DailyChallenge::seedOf(dailyDate_));
+        if (GameEvents::listening(engine()))
+            GameEvents::emit(engine(), "daily", {{"date", dailyDate_}, {"level", level}});
+        return;
+    }
+    try {
+        prefs.deleteKey(DailyChallenge::kRunKey);
+    } catch (const std::exception& e) {
+        platform::Log::error(std::string("GameController: the daily challenge mark is not "
+                                         "cleared: ") +
+                             e.what());
+    }
+}
+
+std::optional<std::string> GameController::leaderboardId() const {
+    if (!dailyDate_.empty())
+        return DailyChallenge::boardOf(dailyDate_);
+    return LC ? LC->GetLeaderboardID() : std::nullopt;
+}
+
 void GameController::readBest() {
     // Demo traffic behind the menu is no run of a level.
     bestLevel_ = (LC && !demo) ? LC->currentLevelName : std::string();
+    if (!bestLevel_.empty() && !dailyDate_.empty())
+        bestLevel_ = DailyChallenge::boardOf(dailyDate_);
     if (!bestLevel_.empty())
         bestScore_ = previousBest_ = BestScore::read(engine().prefs(), bestLevel_);
 }
@@ -199,8 +233,12 @@ void GameController::submitBest() {
     if (bestLevel_.empty() || !BestScore::submit(engine().prefs(), bestLevel_, score))
         return;
     bestScore_ = score;
-    if (GameEvents::listening(engine()))
-        GameEvents::emit(engine(), "best", {{"score", score}, {"previous", previousBest_}});
+    if (GameEvents::listening(engine())) {
+        nlohmann::json data = {{"score", score}, {"previous", previousBest_}};
+        if (!dailyDate_.empty())
+            data["daily"] = dailyDate_;
+        GameEvents::emit(engine(), "best", data);
+    }
 }
 
 void GameController::pauseGame() {
@@ -238,8 +276,8 @@ void GameController::countScore() {
     submitBest();
     platform::Leaderboard* board = engine().services().leaderboard();
     // Wherever a leaderboard service is present: the local board on the desktop keeps scores too.
-    if (board && board->isSignedIn() && LC) {
-        if (std::optional<std::string> id = LC->GetLeaderboardID())
+    if (board && board->isSignedIn()) {
+        if (std::optional<std::string> id = leaderboardId())
             board->reportScore(static_cast<std::int64_t>(score), *id, [](bool) {});
     }
 }
@@ -280,9 +318,9 @@ void GameController::resetScene() {
 
 void GameController::ShowLeaderboard() {
     platform::Leaderboard* board = engine().services().leaderboard();
-    if (!board || !LC)
+    if (!board)
         return;
-    if (std::optional<std::string> id = LC->GetLeaderboardID())
+    if (std::optional<std::string> id = leaderboardId())
         board->showLeaderboard(*id);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ public:
     // The best before this run; differs from getBestScore() only after a new best.
     int getPreviousBest() const { return previousBest_; }
     bool isNewBest() const { return bestScore_ != previousBest_; }
+    // The day ("YYYY-MM-DD") whose challenge this run plays, or empty for an ordinary run. A
+    // daily run plays the day's seed and keeps its best and its scores on the day's board.
+    const std::string& dailyDate() const { return dailyDate_; }
 
     // Read-write volume properties: writing sets the sound manager's global volume, stores the
     // value and keeps it in musicVolume / soundVolume.
@@ -110,6 +114,9 @@ private:
     void submitBest();
     // The run's score goes to the stored best and the signed-in leaderboard.
     void countScore();
+    void claimDailyRun();
+    // The board this run's score goes to: the day's in a daily run, else the level's.
+    std::optional<std::string> leaderboardId() const;
 
     platform::Object* guiObj = nullptr;
     platform::Text* scoreTextObject = nullptr;
@@ -122,4 +129,5 @@ private:
     std::string bestLevel_;
     int bestScore_ = 0;
     int previousBest_ = 0;
+    std::string dailyDate_;
 };

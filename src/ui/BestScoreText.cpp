@@ -51,5 +51,6 @@ void BestScoreText::show() {
         text_->setText(shownPrevious_ > 0 ? "New best! Old best " + groupDigits(shownPrevious_)
                                           : std::string("New best!"));
     else
-        text_->setText("Best " + groupDigits(shownBest_));
+        text_->setText((gc_->dailyDate().empty() ? "Best " : "Best today ") +
+                       groupDigits(shownBest_));
 }

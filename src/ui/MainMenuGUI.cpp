@@ -6,6 +6,7 @@
 #include "common/DebugUnlock.h"
 #include "common/PrefKeys.h"
 #include "game/GameController.h"
+#include "levels/DailyChallenge.h"
 #include "levels/LevelController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundManager.h"
@@ -27,6 +28,7 @@
 #include "platform/widgets/Text.h"
 #include "ui/AsynchronousLoad.h"
 #include "ui/BestScoreText.h"
+#include "ui/DailyChallengeEntry.h"
 #include "ui/DialogTransition.h"
 #include "ui/LevelCarousel.h"
 #include "ui/PlayerLevelCards.h"
@@ -60,6 +62,7 @@ void MainMenuGUI::describe(platform::FieldTable<MainMenuGUI>& t) {
         .method("LevelScrollRight", &M::LevelScrollRight)
         .method("LevelScrollLeft", &M::LevelScrollLeft)
         .method("LoadLevel", &M::LoadLevel)
+        .method("PlayDaily", &M::PlayDaily)
         .method("ScoreBoard", &M::ScoreBoard)
         .method("ChangeQualitySettings", &M::ChangeQualitySettings)
         .method("setSoundVolume", &M::setSoundVolume)
@@ -219,7 +222,7 @@ void MainMenuGUI::LoadLevel() {
         refuseLockedLevel();
         return;
     }
-    startRoutine(closeLevelOpenLoader(SceneNames::levelScene(lc, selectedLevel)));
+    startRoutine(closeAndLoad(_PD_LEVEL, SceneNames::levelScene(lc, selectedLevel)));
 }
 
 void MainMenuGUI::refuseLockedLevel() {
@@ -233,10 +236,28 @@ void MainMenuGUI::refuseLockedLevel() {
             cardShaking_));
 }
 
-platform::Routine MainMenuGUI::closeLevelOpenLoader(std::string scene) {
-    if (_PD_LEVEL) {
-        _PD_LEVEL->play(DialogTransition::kClose);
-        co_await platform::WaitForRealSeconds{DialogTransition::firstClipLength(*_PD_LEVEL)};
+void MainMenuGUI::PlayDaily() {
+    LevelController* lc = GC ? GC->getLevelController() : nullptr;
+    if (!lc || scrollMoveFlag || !DialogTransition::shown(_PD_MAIN))
+        return;
+    const DailyChallenge challenge = DailyChallengeEntry::today(engine());
+    try {
+        engine().prefs().setString(DailyChallenge::kRunKey,
+                                   DailyRun{challenge.date, challenge.level}.text());
+    } catch (const std::exception& e) {
+        // Unmarked, the level would start as an ordinary run and pass for the day's.
+        platform::Log::error(std::string("MainMenuGUI: the daily challenge cannot start: ") +
+                             e.what());
+        return;
+    }
+    selectedLevel = challenge.levelIndex;
+    startRoutine(closeAndLoad(_PD_MAIN, challenge.level));
+}
+
+platform::Routine MainMenuGUI::closeAndLoad(platform::Animator* closing, std::string scene) {
+    if (closing) {
+        closing->play(DialogTransition::kClose);
+        co_await platform::WaitForRealSeconds{DialogTransition::firstClipLength(*closing)};
     }
     startRoutine(DialogTransition::show(_PD_LOADER));
     co_await platform::WaitForRealSeconds{kLoaderWait};

@@ -79,6 +79,8 @@ public:
     void LevelScrollLeft();
     // Loads the selected level unless it is locked or a scroll runs.
     void LoadLevel();
+    // Starts today's daily challenge: marks the run in the store and loads its level.
+    void PlayDaily();
     // The leaderboard service's own view of the selected level's board.
     void ScoreBoard();
     // Drop-down options 0, 1, 2 stand for engine quality levels 0, 2, 5; others do nothing.
@@ -110,7 +112,7 @@ private:
     bool cardShaking_ = false;
     platform::Animator* animatorAt(platform::Object* root, const char* path);
     void restoreQuality();
-    platform::Routine closeLevelOpenLoader(std::string scene);
+    platform::Routine closeAndLoad(platform::Animator* closing, std::string scene);
     // The player level's card when the selection is past the catalogue, else nullptr.
     const PlayerLevelCard* selectedPlayerLevel() const;
     // The carousel's heading: the game's levels, or the player's own once the selection is there.

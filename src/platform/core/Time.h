@@ -21,6 +21,12 @@ public:
     double timeSinceLevelLoad() const { return time_ - levelLoadTime_; }
     // Real seconds since the engine started, from the injected clock.
     double realtimeSinceStartup() const { return realTime_; }
+    // The calendar time of this frame in seconds since 1970-01-01 UTC: the date the session
+    // started on plus the real time since. A replay sets the recorded start, so a session that
+    // asks the date plays the same again on any later day.
+    double utcNow() const { return utcAtClockZero_ + realTime_; }
+    double utcAtClockZero() const { return utcAtClockZero_; }
+    void setUtcAtClockZero(double seconds) { utcAtClockZero_ = seconds; }
     float fixedDeltaTime() const { return kFixedStep; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
@@ -38,6 +44,7 @@ private:
     double time_ = 0.0;
     double levelLoadTime_ = 0.0;
     double realTime_ = 0.0;
+    double utcAtClockZero_ = 0.0;
     double physicsAccumulator_ = 0.0;
     float timeScale_ = 1.0f;
     int targetFrameRate_ = 30;
