@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/BestScore.h"
-#include "game/GameController.h"
 #include "common/PrefKeys.h"
+#include "game/GameController.h"
 #include "levels/DailyChallenge.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Preferences.h"
