@@ -215,7 +215,7 @@ void MainMenuGUI::LoadLevel() {
     // A player's level is always open; one that does not check never loads.
     if (const PlayerLevelCard* card = selectedPlayerLevel()) {
         if (card->playable())
-            startRoutine(closeLevelOpenLoader(card->scene));
+            startRoutine(closeAndLoad(_PD_LEVEL, card->scene));
         return;
     }
     if (lc->IsLevelLock(selectedLevel)) {
