@@ -10,6 +10,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/Error.h"
+#include "platform/core/RegularFile.h"
 #include "platform/widgets/GlyphSet.h"
 
 namespace tapstop::frontend {
@@ -22,13 +23,13 @@ constexpr int kPadding = 1;
 
 // In one read: a byte at a time, the two fonts took several milliseconds of the window's start.
 std::vector<unsigned char> readFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::vector<unsigned char> data(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !in.seekg(0) ||
-        !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
-        throw platform::Error(path + ": cannot read the font (is fonts-dejavu-core installed?)");
-    return data;
+    constexpr std::size_t kMaxFontBytes = 64u << 20;
+    std::string bytes;
+    std::string problem;
+    if (!platform::tryReadRegularFile(path, kMaxFontBytes, bytes, problem))
+        throw platform::Error(path + ": cannot read the font (is fonts-dejavu-core installed?): " +
+                              problem);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/Error.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
 
@@ -13,7 +14,7 @@ namespace tapstop::frontend {
 
 namespace {
 // The cache is a few hundred KB; anything far larger is not ours.
-constexpr std::streamoff kMaxFileSize = 64 << 20;
+constexpr std::size_t kMaxFileSize = 64 << 20;
 
 std::string glString(GLenum name) {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
@@ -22,16 +23,11 @@ std::string glString(GLenum name) {
 std::string driverKey() {
     return glString(GL_VENDOR) + '\n' + glString(GL_RENDERER) + '\n' + glString(GL_VERSION);
 }
+// A missing or unreadable cache, or a pipe or device in its place, is simply no cache.
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxFileSize)
-        return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
+    std::string bytes;
+    std::string problem;
+    if (!platform::tryReadRegularFile(path, kMaxFileSize, bytes, problem))
         return {};
     return bytes;
 }

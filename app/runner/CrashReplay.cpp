@@ -109,6 +109,8 @@ CrashReplay::CrashReplay(const ReplayFile& recording, std::int64_t crashFrame,
     engine_ = makeGameEngine(options, &clock_, nullptr);
     startFromReplay(*engine_, file_);
     engine_->activateScene(engine_->scenes().build(file_.startScene));
+    if (file_.debug)
+        announceDebugMode(*engine_);
     player_ = std::make_unique<ReplayPlayer>(*engine_, clock_, file_, nullptr);
     const auto lead = static_cast<std::int64_t>(kLeadSeconds / kFrame);
     endFrame_ =

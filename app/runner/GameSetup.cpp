@@ -13,6 +13,7 @@
 #include "platform/attribution/AttributionClient.h"
 #include "platform/audio/SoundBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/push/PushClient.h"
@@ -20,6 +21,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/social/LocalLeaderboard.h"
 #include "runner/Options.h"
+#include "ui/MainMenuGUI.h"
 
 namespace tapstop {
 
@@ -109,6 +111,12 @@ std::string startScene(platform::Engine& engine, const Options& options) {
     if (!engine.assets().find("scenes/MainMenu.json").empty())
         return "MainMenu";
     return "Level_01";
+}
+
+void announceDebugMode(platform::Engine& engine) {
+    for (platform::Component* c : engine.scene().componentOrder())
+        if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
+            menu->startRoutine(menu->ShowNotify());
 }
 
 } // namespace tapstop

@@ -27,5 +27,8 @@ std::string startScene(platform::Engine& engine, const Options& options);
 // Marks the store so that the day's level starts as its daily challenge (`date` "YYYY-MM-DD"),
 // or, with an empty date, clears a mark a session before left behind.
 void markDailyRun(platform::Preferences& prefs, const std::string& date);
+// Once the first scene is active: debug mode entered at the start unlocks every level in the
+// menu, as the version taps do.
+void announceDebugMode(platform::Engine& engine);
 
 } // namespace tapstop

@@ -36,7 +36,6 @@
 #include "runner/RunRecorder.h"
 #include "runner/TapScript.h"
 #include "runner/TouchFeeder.h"
-#include "ui/MainMenuGUI.h"
 
 namespace tapstop {
 
@@ -126,12 +125,11 @@ void startPrepared(PreparedRun& run, const Options& options, bool headless,
     // Before the scene, so the game-over dialog knows it can offer the replay.
     if (!headless && run.recording)
         run.crashReplay = std::make_unique<CrashReplayHost>(engine, *run.recording);
+    if (run.recording && debugEntered)
+        run.recording->recordDebugEntered();
     engine.activateScene(std::move(first));
-    // Entering debug mode in the menu unlocks every level, as the version taps do.
     if (debugEntered)
-        for (platform::Component* c : engine.scene().componentOrder())
-            if (auto* menu = dynamic_cast<MainMenuGUI*>(c))
-                menu->startRoutine(menu->ShowNotify());
+        announceDebugMode(engine);
 }
 
 // Builds the engine and starts its first scene; raises platform::Error for bad inputs and
@@ -150,7 +148,9 @@ PreparedRun prepareRun(const Options& options, bool headless, platform::RealCloc
     if (replay)
         startFromReplay(engine, *replay);
     // Before the first scene is built, so its behaviours see debug mode at their creation.
-    const bool debugEntered = options.debug && DebugUnlock::enter(engine.prefs());
+    // A replay's stored values hold the key already: the file says whether the session entered.
+    const bool debugEntered =
+        replay ? replay->debug : options.debug && DebugUnlock::enter(engine.prefs());
     // A replay keeps the mark it recorded; otherwise only --daily starts a daily run.
     if (!replay)
         markDailyRun(engine.prefs(), options.daily);

@@ -156,6 +156,8 @@ double ReplayFrameReader::next(std::vector<ReplayInput>& inputs) {
         if (hasPosition(in.kind)) {
             in.position.x = f32();
             in.position.y = f32();
+            if (!std::isfinite(in.position.x) || !std::isfinite(in.position.y))
+                throw platform::Error("a touch position in the frames is not a number");
         }
         if (in.kind == Kind::ScreenSize) {
             const std::uint64_t w = varint(), h = varint();

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/input/Input.h"
+#include "platform/scene/AssetLibrary.h"
 #include "runner/Options.h"
 #include "runner/ReplayPrefs.h"
 #include "runner/RunRecorder.h"
@@ -19,14 +20,32 @@ void takeReplayOptions(const ReplayFile& file, Options& options) {
     options.height = file.height;
     options.tapsFile.clear();
     options.autoplay = false;
-    options.debug = false;
+    options.debug = file.debug;
 }
 
+namespace {
+// A run replays exactly only on the scenes and templates it was played on.
+void checkLevelFiles(const platform::AssetLibrary& assets, const ReplayFile& file,
+                     const std::string& name) {
+    for (const auto& [relative, print] : file.assets) {
+        const std::optional<std::uint64_t> now = assets.fingerprintOf(relative);
+        if (now == print)
+            continue;
+        const std::string level = file.runScene.empty() ? file.startScene : file.runScene;
+        throw platform::Error("Replay " + name + ": it was played on another " + level +
+                              " than this game's (" + relative +
+                              (now ? " differs)" : " is missing)"));
+    }
+}
+} // namespace
+
 void startFromReplay(platform::Engine& engine, const ReplayFile& file) {
+    const std::string name = file.source.empty() ? "in memory" : file.source;
+    checkLevelFiles(engine.assets(), file, name);
     try {
         restorePrefs(engine.prefs(), file.prefs);
     } catch (const platform::Error& e) {
-        throw platform::Error("Replay: " + std::string(e.what()));
+        throw platform::Error("Replay " + name + ": " + std::string(e.what()));
     }
     engine.time().setQualityLevel(file.quality);
     engine.time().setUtcAtClockZero(file.utcAtClockZero);

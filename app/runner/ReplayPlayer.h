@@ -16,10 +16,12 @@ namespace tapstop {
 class RunRecorder;
 struct Options;
 
-// The options of the recorded session: its scene, seed and screen size; no taps, no autoplayer.
+// The options of the recorded session: its scene, seed, screen size and debug mode; no taps, no
+// autoplayer.
 void takeReplayOptions(const ReplayFile& file, Options& options);
 // Before the first scene: the stored values and the quality level the recorded session began
-// with. Raises platform::Error for a malformed snapshot.
+// with. Raises platform::Error naming the file for a malformed snapshot, or when a scene or
+// template file the session loaded differs from this game's (another level).
 void startFromReplay(platform::Engine& engine, const ReplayFile& file);
 
 // Plays a recorded session into an engine built on a stepped clock: before each frame the clock

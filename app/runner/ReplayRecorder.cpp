@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneManager.h"
 #include "runner/CrashReplay.h"
 #include "runner/Options.h"
@@ -161,6 +162,7 @@ void ReplayRecorder::saveRun() {
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
+        file_.assets = engine_.assets().fingerprints();
         file_.save(folder_ + "/" + file_.runScene + ".last.tapreplay");
         if (newBest_)
             file_.save(folder_ + "/" + bestName_ + ".best.tapreplay");

@@ -40,6 +40,8 @@ public:
     void nextPressIsScripted() { scriptedNext_ = true; }
     // The game's events, from the run recorder: a game over or a new best saves.
     void gameEvent(std::string_view event, const nlohmann::json& data);
+    // The session entered debug mode at its start (the runner's --debug), which a replay repeats.
+    void recordDebugEntered() { file_.debug = true; }
     // The session ends: saves the run in progress.
     void finish();
 

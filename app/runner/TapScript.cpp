@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/Error.h"
+#include "platform/core/RegularFile.h"
 
 namespace tapstop {
 
@@ -50,11 +51,7 @@ std::vector<ScriptedTap> readTapScript(const std::string& path) {
     if (static_cast<std::size_t>(info.st_size) > kMaxTapScriptBytes)
         throw platform::Error(path + ": larger than " + std::to_string(kMaxTapScriptBytes >> 20) +
                               " MiB, the most a tap script may hold");
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        throw platform::Error(path + ": cannot be read");
-    return parseTapScript(text, path);
+    return parseTapScript(platform::readRegularFile(path, kMaxTapScriptBytes), path);
 }
 
 } // namespace tapstop

@@ -120,7 +120,11 @@ protected:
         file_.runScene = "Level_01";
         file_.seed = 42;
         file_.startTime = 0.125;
-        file_.prefs = {{"Level_1_Help_Shown", {{"i", 1}}}, {"Music_Volume", {{"f", 0.25}}}};
+        file_.prefs = nlohmann::json::array({{{"k", "Level_1_Help_Shown"}, {"i", 1}},
+                                             {{"k", "Music_Volume"}, {"f", 0.25}},
+                                             {{"kx", "ff00"}, {"sx", "c328"}}});
+        file_.assets = {{"scenes/Level_01.json", 0x0123456789abcdefull}};
+        file_.debug = true;
         file_.frames = encode({{0.2, {{Kind::Press, 0, {5.f, 6.f}}}}, {0.3, {}}}, 0.125);
         file_.frameCount = 2;
     }
@@ -148,8 +152,12 @@ protected:
 
 TEST_F(ReplayFileTest, SavedFilesLoadAsTheyWere) {
     file_.save(path("a.tapreplay"));
-    EXPECT_FALSE(std::filesystem::exists(path("a.tapreplay.part")));
+    file_.save(path("a.tapreplay"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1)
+        << "no temporary file is left beside it";
     const ReplayFile back = ReplayFile::load(path("a.tapreplay"));
+    EXPECT_EQ(back.assets, file_.assets);
+    EXPECT_TRUE(back.debug);
     EXPECT_EQ(back.startScene, "Level_01");
     EXPECT_EQ(back.seed, 42u);
     EXPECT_EQ(back.startTime, 0.125);

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/JsonReader.h"
 
 namespace platform {
 
@@ -62,11 +65,24 @@ std::string AttributionClient::developerKeyFromUser(const std::string& variable,
             return value;
     if (userConfigPath.empty())
         return {};
-    std::ifstream in(userConfigPath);
-    if (!in)
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(userConfigPath, ec)))
         return {};
-    // Parsed without exceptions: a parse error's message quotes the text, which may be the key.
-    const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+    // Within the data files' limits, and never waiting on a pipe put in the file's place.
+    std::string text;
+    std::string problem;
+    if (!tryReadRegularFile(userConfigPath, JsonReader::kMaxFileBytes, text, problem)) {
+        Log::warning(userConfigPath + ": " + problem);
+        return {};
+    }
+    nlohmann::json config;
+    try {
+        config = JsonReader::parse(text, userConfigPath);
+    } catch (const Error&) {
+        // Not the parser's message: it quotes the text, which may hold the key.
+        Log::warning(userConfigPath + ": not valid JSON, or nested deeper than data files may be");
+        return {};
+    }
     const nlohmann::json* key = nullptr;
     if (config.is_object() && config.contains("attribution") && config["attribution"].is_object() &&
         config["attribution"].contains("developerKey"))

@@ -195,6 +195,12 @@ bool Preferences::tryOpenExisting(std::string& problem) {
             throw Damaged{"it has no preferences table"};
         if (table.front() != kCreateTable)
             throw Damaged{"its preferences table has the wrong columns"};
+        // Code in the file would run on the game's own writes: the game makes none.
+        const auto code = firstColumn(
+            db_, "SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+            filePath_);
+        if (!code.empty())
+            throw Damaged{"it holds objects the game did not make (" + code.front() + ")"};
     } catch (const Damaged& damaged) {
         problem = damaged.problem;
         return false;
@@ -289,9 +295,12 @@ bool Preferences::read(const std::string& key, Stored& out) const {
     bindKey(select_, key, "read");
     const int rc = sqlite3_step(select_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(db_);
+        // As a failed write is: the error is told, and the caller goes on with its fallback.
+        const std::string message = sqlite3_errmsg(db_);
         sqlite3_reset(select_);
-        fail("read key " + inQuotes(key), message);
+        Log::error("Preferences file " + inQuotes(filePath_) + ": could not read key " +
+                   inQuotes(key) + ": " + message);
+        return false;
     }
     const bool found = rc == SQLITE_ROW;
     if (found) {
@@ -326,7 +335,7 @@ std::vector<Preferences::Entry> Preferences::entries() const {
             break;
         case ValueType::Float:
             e.type = Entry::Type::Float;
-            e.real = static_cast<float>(sqlite3_column_double(statement, 2));
+            e.real = sqlite3_column_double(statement, 2);
             break;
         case ValueType::String: {
             e.type = Entry::Type::String;
@@ -404,6 +413,56 @@ void Preferences::setString(const std::string& key, const std::string& value) {
         fail("write key " + inQuotes(key), message);
     }
     runWrite(upsert_, "write key " + inQuotes(key));
+}
+
+void Preferences::bindValue(const Entry& entry) {
+    bindKey(upsert_, entry.key, "write");
+    const std::string action = "write key " + inQuotes(entry.key);
+    switch (entry.type) {
+    case Entry::Type::Int:
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(ValueType::Int));
+        sqlite3_bind_int(upsert_, 3, entry.number);
+        break;
+    case Entry::Type::Float:
+        if (std::isnan(entry.real))
+            fail(action, "the value is not a number");
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(ValueType::Float));
+        sqlite3_bind_double(upsert_, 3, entry.real);
+        break;
+    case Entry::Type::String:
+        sqlite3_bind_int(upsert_, 2, static_cast<int>(ValueType::String));
+        if (sqlite3_bind_text64(upsert_, 3, entry.text.data(), entry.text.size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8) != SQLITE_OK)
+            fail(action, sqlite3_errmsg(db_));
+        break;
+    }
+}
+
+void Preferences::exec(const char* sql, const std::string& action) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return;
+    const std::string text = message ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    fail(action, text);
+}
+
+void Preferences::replaceAll(const std::vector<Entry>& entries) {
+    // One commit for all: thousands of values synced one by one took over a minute.
+    exec("BEGIN IMMEDIATE", "replace all keys");
+    try {
+        runWrite(deleteAll_, "delete all keys");
+        for (const Entry& e : entries) {
+            bindValue(e);
+            runWrite(upsert_, "write key " + inQuotes(e.key));
+        }
+        exec("COMMIT", "replace all keys");
+    } catch (...) {
+        sqlite3_clear_bindings(upsert_);
+        if (sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Preferences::deleteKey(const std::string& key) {

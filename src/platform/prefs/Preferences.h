@@ -16,12 +16,15 @@ namespace platform {
 // Keys compare exactly (case-sensitive, byte for byte).
 //
 // Every write is committed (synchronous=FULL) before it returns, so it survives the process being
-// killed right after. A failed write or read (disk full, I/O error, file locked by another
-// process) raises platform::Error naming the file and the key. Use from one thread at a time.
+// killed right after. A failed write (disk full, I/O error, file locked by another process)
+// raises platform::Error naming the file and the key; a failed read is logged as an error naming
+// them and reads as an absent key, so play goes on with the fallback. Use from one thread at a
+// time.
 class Preferences {
 public:
     // Opens (or creates) the store file, creating missing parent folders. A file that cannot be
-    // read as a store (not a database, damaged, or another program's database) is reported in one
+    // read as a store (not a database, damaged, another program's database, or one holding
+    // triggers or views, which the game never makes) is reported in one
     // error line, renamed aside untouched to "<file>.damaged-<n>" with the lowest n that overwrites
     // nothing, and the store starts empty in a fresh file at the original path. Raises
     // platform::Error when no store can be opened at the path at all (a folder is in the way, no
@@ -55,11 +58,17 @@ public:
         std::string key;
         Type type = Type::Int;
         int number = 0;
-        float real = 0.0f;
+        // As held: a hand-edited value may lie beyond a float's range, which getFloat reads as
+        // its fallback.
+        double real = 0.0;
         std::string text;
     };
-    // Every stored value, in key order: a snapshot to restore elsewhere (replays).
+    // Every stored value, in key order, keys and texts byte for byte: a snapshot to restore
+    // elsewhere (replays). Raises platform::Error when the store cannot be read.
     std::vector<Entry> entries() const;
+    // Replaces every stored value with `entries` in one transaction: all or nothing, durable
+    // when it returns. Raises platform::Error naming the first entry that cannot be written.
+    void replaceAll(const std::vector<Entry>& entries);
 
     // Removes one key (nothing happens when it is absent), or every key. Other tables kept in the
     // same file, such as the local leaderboard, are left alone.
@@ -94,6 +103,8 @@ private:
     bool read(const std::string& key, Stored& out) const;
     void bindKey(sqlite3_stmt* statement, const std::string& key, const char* verb) const;
     void runWrite(sqlite3_stmt* statement, const std::string& action) const;
+    void bindValue(const Entry& entry);
+    void exec(const char* sql, const std::string& action);
     [[noreturn]] void fail(const std::string& action, const std::string& message) const;
 
     std::string filePath_;

@@ -28,6 +28,47 @@ nlohmann::json AssetLibrary::readJson(const std::string& path) {
     return JsonReader::readFile(path);
 }
 
+std::uint64_t AssetLibrary::fingerprint(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+namespace {
+std::string folderAndName(const std::string& path) {
+    const fs::path p(path);
+    return (p.parent_path().filename() / p.filename()).generic_string();
+}
+} // namespace
+
+nlohmann::json AssetLibrary::readData(const std::string& path) {
+    const std::string text = JsonReader::readText(path);
+    {
+        std::lock_guard lock(mutex_);
+        fingerprints_[folderAndName(path)] = fingerprint(text);
+    }
+    return JsonReader::parse(text, path);
+}
+
+std::map<std::string, std::uint64_t> AssetLibrary::fingerprints() const {
+    std::lock_guard lock(mutex_);
+    return fingerprints_;
+}
+
+std::optional<std::uint64_t> AssetLibrary::fingerprintOf(const std::string& relative) const {
+    const std::string path = find(relative);
+    if (path.empty())
+        return std::nullopt;
+    try {
+        return fingerprint(JsonReader::readText(path));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 nlohmann::json AssetLibrary::config(const std::string& name) const {
     {
         std::lock_guard lock(mutex_);
@@ -70,7 +111,7 @@ PrefabRef AssetLibrary::prefab(const std::string& name) {
     const std::string path = find("templates/" + name + ".json");
     if (path.empty())
         throw Error("Template '" + name + "' not found (looked for templates/" + name + ".json)");
-    auto p = std::make_shared<Prefab>(Prefab{name, path, readJson(path)});
+    auto p = std::make_shared<Prefab>(Prefab{name, path, readData(path)});
     std::lock_guard lock(mutex_);
     return prefabs_.emplace(name, std::move(p)).first->second;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,16 @@ public:
     // Reads and parses a JSON file within JsonReader's limits; raises Error naming the file, the
     // JSON path and the problem.
     static nlohmann::json readJson(const std::string& path);
+    // readJson for the scene and template files the game plays on: notes the fingerprint of the
+    // bytes read under the file's folder and name ("scenes/Level_01.json").
+    nlohmann::json readData(const std::string& path);
+    // Every file readData has read, with the fingerprint of what it read last.
+    std::map<std::string, std::uint64_t> fingerprints() const;
+    // The fingerprint of a file of the roots ("templates/Car.json") as it is now; nullopt when no
+    // root has it or it cannot be read.
+    std::optional<std::uint64_t> fingerprintOf(const std::string& relative) const;
+    // A 64-bit hash of bytes (FNV-1a): the same on every machine.
+    static std::uint64_t fingerprint(std::string_view bytes);
 
     // The template assets/templates/<name>.json; raises Error when missing or malformed.
     PrefabRef prefab(const std::string& name);
@@ -50,6 +63,7 @@ private:
     std::map<std::string, PrefabRef> prefabs_;
     mutable std::map<std::string, nlohmann::json> configs_;
     std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::map<std::string, std::uint64_t> fingerprints_;
 };
 
 } // namespace platform

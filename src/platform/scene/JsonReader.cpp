@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "platform/core/RegularFile.h"
 
 namespace platform {
 
@@ -124,6 +125,10 @@ Json JsonReader::parse(std::string_view text, const std::string& file) {
 }
 
 Json JsonReader::readFile(const std::string& path) {
+    return parse(readText(path), path);
+}
+
+std::string JsonReader::readText(const std::string& path) {
     // Looked at before opening: opening a pipe would wait for a writer.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
@@ -133,11 +138,8 @@ Json JsonReader::readFile(const std::string& path) {
     if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes)
         throw Error(path + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
                     " MiB, the most a data file may hold");
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        throw Error(path + ": cannot be read");
-    return parse(text, path);
+    // Opened without blocking and checked again: the file may be swapped after the look.
+    return readRegularFile(path, kMaxFileBytes);
 }
 
 } // namespace platform

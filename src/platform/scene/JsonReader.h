@@ -20,6 +20,8 @@ public:
 
     // Reads and parses a file; a missing, unreadable, oversized or malformed file raises Error.
     static nlohmann::json readFile(const std::string& path);
+    // The bytes of a data file, with readFile's checks of what stands at the path and its size.
+    static std::string readText(const std::string& path);
     // Parses text; `file` names it in errors.
     static nlohmann::json parse(std::string_view text, const std::string& file);
 };

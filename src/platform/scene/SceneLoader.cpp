@@ -256,7 +256,7 @@ private:
 
 std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& sceneName,
                                              const std::string& path) const {
-    return loadJson(sceneName, JsonReader::readFile(path), path);
+    return loadJson(sceneName, assets_.readData(path), path);
 }
 
 std::unique_ptr<Scene> SceneLoader::loadJson(const std::string& sceneName, const Json& data,

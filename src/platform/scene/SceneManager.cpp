@@ -83,7 +83,7 @@ std::string SceneManager::fileOf(const std::string& name) const {
 std::pair<Json, std::string> SceneManager::dataOf(const std::string& name) const {
     const std::string file = fileOf(name);
     const Entry& e = entries_[static_cast<std::size_t>(indexOf(name))];
-    return {e.make ? e.make() : JsonReader::readFile(file), file};
+    return {e.make ? e.make() : assets_.readData(file), file};
 }
 
 std::unique_ptr<Scene> SceneManager::build(const std::string& name) const {

@@ -280,6 +280,20 @@ const DamageCase kDamageCases[] = {
                                 "PRAGMA application_id = 1414550356; PRAGMA user_version = 1");
      },
      "wrong columns"},
+    // A trigger would run on the game's own writes (it wiped the best and the locks).
+    {"PlantedTrigger",
+     [](const std::string& path) {
+         { Preferences(path).setInt("Level_02_1.3_lock", 0); }
+         writeRawDatabase(path, "CREATE TRIGGER wipe AFTER INSERT ON preferences BEGIN "
+                                "DELETE FROM preferences; END");
+     },
+     "objects the game did not make (trigger wipe)"},
+    {"PlantedView",
+     [](const std::string& path) {
+         { Preferences(path).setInt("x", 1); }
+         writeRawDatabase(path, "CREATE VIEW shown AS SELECT * FROM preferences");
+     },
+     "(view shown)"},
 };
 
 void PrintTo(const DamageCase& damage, std::ostream* out) {
@@ -314,6 +328,56 @@ TEST_P(PreferencesDamageTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(PreferencesTest, EntriesAndReplaceAllKeepEveryValueByteForByte) {
+    const std::string badUtf8("\xff\xfe name \xc3(", 10);
+    std::vector<Preferences::Entry> entries;
+    {
+        Preferences prefs(path_);
+        prefs.setString(badUtf8, badUtf8 + " value");
+        prefs.setInt("Level_1_Help_Shown", 1);
+        // A hand edit beyond a float's range: listed as held, read as the fallback.
+        runSql(prefs.connection(), "INSERT INTO preferences VALUES ('Music_Volume', 1, 1e300)");
+        entries = prefs.entries();
+    }
+    ASSERT_EQ(entries.size(), 3u);
+    Preferences other((dir_ / "other.db").string());
+    other.setInt("dropped", 1);
+    other.replaceAll(entries);
+    EXPECT_FALSE(other.hasKey("dropped"));
+    EXPECT_EQ(other.getString(badUtf8), badUtf8 + " value");
+    EXPECT_EQ(other.getInt("Level_1_Help_Shown"), 1);
+    EXPECT_EQ(other.getFloat("Music_Volume", 0.5f), 0.5f);
+    EXPECT_EQ(other.entries().size(), 3u);
+
+    // All or nothing: a value that cannot be stored leaves the store as it was.
+    std::vector<Preferences::Entry> bad = entries;
+    bad.push_back({"NaN", Preferences::Entry::Type::Float, 0,
+                   std::numeric_limits<double>::quiet_NaN(), ""});
+    EXPECT_THROW(other.replaceAll(bad), platform::Error);
+    EXPECT_EQ(other.entries().size(), 3u);
+    EXPECT_EQ(other.getInt("Level_1_Help_Shown"), 1);
+}
+
+TEST_F(PreferencesTest, AReadWhileAnotherProcessHoldsTheLockIsLoggedAndReadsTheFallback) {
+    Preferences prefs(path_);
+    prefs.setInt("Level_02_1.3_lock", 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    runSql(other, "BEGIN EXCLUSIVE");
+    {
+        LogCapture capture;
+        EXPECT_EQ(prefs.getInt("Level_02_1.3_lock", 1), 1);
+        ASSERT_EQ(capture.count(LogLevel::Error), 1);
+        const std::string& line = capture.lines().front().text;
+        EXPECT_NE(line.find(path_), std::string::npos) << line;
+        EXPECT_NE(line.find("\"Level_02_1.3_lock\""), std::string::npos) << line;
+        EXPECT_NE(line.find("locked"), std::string::npos) << line;
+    }
+    runSql(other, "COMMIT");
+    sqlite3_close(other);
+    EXPECT_EQ(prefs.getInt("Level_02_1.3_lock", 1), 0);
+}
 
 TEST_F(PreferencesTest, LaterDamagedFileNeverOverwritesAnEarlierOne) {
     writeBytes(path_, "first garbage, long enough to be read as a header of a database");
