@@ -27,8 +27,8 @@ std::vector<unsigned char> readFont(const std::string& path) {
     std::string bytes;
     std::string problem;
     if (!platform::tryReadRegularFile(path, kMaxFontBytes, bytes, problem))
-        throw platform::Error(path + ": cannot read the font (is fonts-dejavu-core installed?): " +
-                              problem);
+        throw platform::Error(
+            path + ": cannot read the font (is fonts-dejavu-core installed?): " + problem);
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 } // namespace

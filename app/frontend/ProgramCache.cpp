@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "platform/core/Error.h"
-#include "platform/core/RegularFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
+#include "platform/core/RegularFile.h"
 
 namespace tapstop::frontend {
 

@@ -1,40 +1,14 @@
 #include "runner/Options.h"
 
+#include "levels/DailyChallenge.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-
-#include "levels/DailyChallenge.h"
+#include <set>
 
 namespace tapstop {
-
-const char* usageText() {
-    return R"(Usage: tapstop [options]
-
-Tapstop: tap the cars to stop them, tap again to let them go, and keep the crossing clear.
-
-  --headless          run without a window or audio device, 1/30 s of stepped time per frame
-  --scene NAME        start in this scene (default: the main menu)
-  --seconds S         real seconds to run (headless default 60; window: until closed)
-  --seed N            seed of the random source (headless default 1; a window draws a fresh one)
-  --data-dir DIR      folder for preferences and local scores
-  --taps FILE         scripted touches, lines "T X Y": a tap at pixel (X, Y) after T seconds,
-                      counted from the bottom left (a screenshot counts from the top)
-  --autoplay          a player that taps to avoid crashes
-  --trace FILE        write game events as JSON lines
-  --report            print a JSON summary on stdout at exit
-  --screenshot FILE   write the window's picture as PNG (with --at) and exit
-  --at S              seconds of real time before the screenshot (default 1)
-  --size WxH          window or screen size in pixels (default 1280x720)
-  --fullscreen        start in full screen (F11 toggles)
-  --replay FILE       play a recorded run again (saved in the data folder's replays/)
-  --daily YYYY-MM-DD  play that day's daily challenge: its level and seed
-  --debug             debug mode: offers the debug panel and, in the menu, unlocks all levels
-  --check-level FILE  check a level file (docs/levels.md) and list its problems; exit 0 if it loads
-  --new-level NAME    write a starting level to edit, levels/NAME.json in the data folder
-  --help              this text
-)";
-}
 
 namespace {
 bool parseDouble(const std::string& s, double& out) {
@@ -76,137 +50,226 @@ template <class I> bool parseInt(const std::string& s, I& out) {
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e;
 }
-} // namespace
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    bool atGiven = false;
-    bool seedGiven = false;
-    bool sizeGiven = false;
+// The kinds of value an option takes, each with its check.
+using Apply = std::function<std::string(const std::string&, Options&)>;
+
+Apply flag(bool Options::*field) {
+    return [field](const std::string&, Options& o) {
+        o.*field = true;
+        return std::string();
+    };
+}
+
+Apply text(std::string Options::*field) {
+    return [field](const std::string& v, Options& o) {
+        o.*field = v;
+        return std::string();
+    };
+}
+
+Apply utf8Name(const char* name, std::string Options::*field) {
+    return [name, field](const std::string& v, Options& o) {
+        if (!validUtf8(v))
+            return "option " + std::string(name) + " takes a name in UTF-8";
+        o.*field = v;
+        return std::string();
+    };
+}
+
+Apply seconds(const char* name, double Options::*field) {
+    return [name, field](const std::string& v, Options& o) {
+        double d = 0;
+        if (!parseDouble(v, d) || d < 0)
+            return "option " + std::string(name) + " takes a number of seconds, not '" + v + "'";
+        if (d > kMaxSeconds)
+            return "option " + std::string(name) + " takes at most " +
+                   std::to_string(static_cast<int>(kMaxSeconds)) + " seconds, not '" + v + "'";
+        o.*field = d;
+        return std::string();
+    };
+}
+
+Apply wholeNumber(const char* name, std::uint64_t Options::*field) {
+    return [name, field](const std::string& v, Options& o) {
+        if (!parseInt(v, o.*field))
+            return "option " + std::string(name) + " takes a whole number, not '" + v + "'";
+        return std::string();
+    };
+}
+
+std::string takeSize(const std::string& v, Options& o) {
+    const auto x = v.find('x');
+    if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) ||
+        !parseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
+        o.height > 16384)
+        return "option --size takes WIDTHxHEIGHT in pixels (64 to 16384), not '" + v + "'";
+    return {};
+}
+
+std::string takeDaily(const std::string& v, Options& o) {
+    const std::optional<std::string> date = DailyChallenge::parseDate(v);
+    if (!date)
+        return "option --daily takes a date YYYY-MM-DD (1970 or later), not '" + v + "'";
+    o.daily = *date;
+    o.seed = DailyChallenge::seedOf(o.daily);
+    return {};
+}
+
+const OptionRow* rowNamed(const std::string& name) {
+    for (const OptionRow& row : optionRows())
+        if (name == row.name || (name == "-h" && std::string(row.name) == "--help"))
+            return &row;
+    return nullptr;
+}
+
+bool wanted(const std::vector<std::string>& names, const char* name) {
+    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Reads every argument that is one of the `names` rows (all rows when empty) into `o`; others
+// go to `positional` when it is given, else they are an unknown option.
+bool parseRows(const std::vector<std::string>& args, const std::vector<std::string>& names,
+               Options& o, std::vector<std::string>* positional, std::set<std::string>& given,
+               std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
+        const OptionRow* row = rowNamed(a);
+        if (!row || !wanted(names, row->name)) {
+            if (positional && (a.empty() || a[0] != '-')) {
+                positional->push_back(a);
+                continue;
+            }
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+        // The last of two values silently winning hides a mistake in a script.
+        if (!given.insert(row->name).second) {
+            error = "option " + std::string(row->name) + " is given twice";
+            return false;
+        }
+        std::string value;
+        if (*row->value) {
             if (i + 1 >= args.size()) {
                 error = "option " + a + " needs a value";
                 return false;
             }
-            out = args[++i];
-            if (out.empty()) {
+            value = args[++i];
+            if (value.empty()) {
                 error = "option " + a + " needs a value, not an empty one";
                 return false;
             }
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--report") {
-            o.report = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--debug") {
-            o.debug = true;
-        } else if (a == "--scene") {
-            if (!value(o.scene))
-                return std::nullopt;
-            if (!validUtf8(o.scene)) {
-                error = "option --scene takes a name in UTF-8";
-                return std::nullopt;
-            }
-        } else if (a == "--daily") {
-            if (!value(v))
-                return std::nullopt;
-            std::optional<std::string> date = DailyChallenge::parseDate(v);
-            if (!date) {
-                error = "option --daily takes a date YYYY-MM-DD (1970 or later), not '" + v + "'";
-                return std::nullopt;
-            }
-            o.daily = *date;
-            o.seed = DailyChallenge::seedOf(o.daily);
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir))
-                return std::nullopt;
-        } else if (a == "--taps") {
-            if (!value(o.tapsFile))
-                return std::nullopt;
-        } else if (a == "--replay") {
-            if (!value(o.replayFile))
-                return std::nullopt;
-        } else if (a == "--trace") {
-            if (!value(o.traceFile))
-                return std::nullopt;
-        } else if (a == "--check-level") {
-            if (!value(o.checkLevelFile))
-                return std::nullopt;
-        } else if (a == "--new-level") {
-            if (!value(o.newLevelName))
-                return std::nullopt;
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshotFile))
-                return std::nullopt;
-        } else if (a == "--seconds" || a == "--at") {
-            if (!value(v))
-                return std::nullopt;
-            double d = 0;
-            if (!parseDouble(v, d) || d < 0) {
-                error = "option " + a + " takes a number of seconds, not '" + v + "'";
-                return std::nullopt;
-            }
-            if (d > kMaxSeconds) {
-                error = "option " + a + " takes at most " +
-                        std::to_string(static_cast<int>(kMaxSeconds)) + " seconds, not '" + v + "'";
-                return std::nullopt;
-            }
-            (a == "--seconds" ? o.seconds : o.screenshotAt) = d;
-            atGiven = atGiven || a == "--at";
-        } else if (a == "--seed") {
-            seedGiven = true;
-            if (!value(v))
-                return std::nullopt;
-            if (!parseInt(v, o.seed)) {
-                error = "option --seed takes a whole number, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--size") {
-            sizeGiven = true;
-            if (!value(v))
-                return std::nullopt;
-            const auto x = v.find('x');
-            if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) ||
-                !parseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
-                o.width > 16384 || o.height > 16384) {
-                error = "option --size takes WIDTHxHEIGHT in pixels (64 to 16384), not '" + v + "'";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option '" + a + "' (see --help)";
-            return std::nullopt;
         }
+        error = row->apply(value, o);
+        if (!error.empty())
+            return false;
     }
-    if (!o.replayFile.empty() && (!o.scene.empty() || seedGiven || !o.tapsFile.empty() ||
-                                  o.autoplay || o.debug || sizeGiven)) {
-        error = "--replay plays a recorded run: its scene, seed, size, taps and debug mode come "
-                "from the file";
+    return true;
+}
+} // namespace
+
+const std::vector<OptionRow>& optionRows() {
+    static const std::vector<OptionRow> rows = {
+        {"--headless", "", "run without a window or audio device, 1/30 s of stepped time per frame",
+         flag(&Options::headless)},
+        {"--scene", "NAME", "start in this scene (default: the main menu)",
+         utf8Name("--scene", &Options::scene)},
+        {"--seconds", "S", "real seconds to run (headless default 60; window: until closed)",
+         seconds("--seconds", &Options::seconds)},
+        {"--seed", "N",
+         "seed of the random source (headless default 1; a window draws a fresh one)",
+         wholeNumber("--seed", &Options::seed)},
+        {"--data-dir", "DIR", "folder for preferences and local scores", text(&Options::dataDir)},
+        {"--taps", "FILE",
+         "scripted touches, lines \"T X Y\": a tap at pixel (X, Y) after T seconds,\n"
+         "counted from the bottom left (a screenshot counts from the top)",
+         text(&Options::tapsFile)},
+        {"--autoplay", "", "a player that taps to avoid crashes", flag(&Options::autoplay)},
+        {"--trace", "FILE", "write game events as JSON lines", text(&Options::traceFile)},
+        {"--report", "", "print a JSON summary on stdout at exit", flag(&Options::report)},
+        {"--screenshot", "FILE", "write the window's picture as PNG (with --at) and exit",
+         text(&Options::screenshotFile)},
+        {"--at", "S", "seconds of real time before the screenshot (default 1)",
+         seconds("--at", &Options::screenshotAt)},
+        {"--size", "WxH", "window or screen size in pixels (default 1280x720)", takeSize},
+        {"--fullscreen", "", "start in full screen (F11 toggles)", flag(&Options::fullscreen)},
+        {"--replay", "FILE", "play a recorded run again (saved in the data folder's replays/)",
+         text(&Options::replayFile)},
+        {"--debug", "", "debug mode: offers the debug panel and, in the menu, unlocks all levels",
+         flag(&Options::debug)},
+        {"--check-level", "FILE",
+         "check a level file (docs/levels.md) and list its problems; exit 0 if it loads",
+         text(&Options::checkLevelFile)},
+        {"--new-level", "NAME",
+         "write a starting level to edit, levels/NAME.json in the data folder",
+         text(&Options::newLevelName)},
+        {"--daily", "YYYY-MM-DD", "play that day's daily challenge: its level and seed", takeDaily},
+        {"--help", "", "this text", flag(&Options::help)},
+    };
+    return rows;
+}
+
+std::string optionLines(const std::vector<std::string>& names) {
+    constexpr std::size_t kHelpColumn = 22;
+    std::string out;
+    for (const OptionRow& row : optionRows()) {
+        if (!wanted(names, row.name))
+            continue;
+        std::string line = "  " + std::string(row.name) + (*row.value ? " " : "") + row.value;
+        line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 1, ' ');
+        // A help text of two lines goes on under its first.
+        for (const char c : std::string(row.help))
+            line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        out += line + "\n";
+    }
+    return out;
+}
+
+const char* usageText() {
+    static const std::string text =
+        "Usage: tapstop [options]\n\nTapstop: tap the cars to stop them, tap again to let them "
+        "go, and keep the crossing clear.\n\n" +
+        optionLines();
+    return text.c_str();
+}
+
+bool parseSomeOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,
+                      Options& options, std::vector<std::string>& positional, std::string& error) {
+    std::set<std::string> given;
+    return parseRows(args, names, options, &positional, given, error);
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    std::set<std::string> given;
+    if (!parseRows(args, {}, o, nullptr, given, error))
+        return std::nullopt;
+    auto has = [&given](const char* name) { return given.count(name) > 0; };
+    if (has("--replay") && (has("--scene") || has("--seed") || has("--taps") || has("--autoplay") ||
+                            has("--debug") || has("--size") || has("--seconds"))) {
+        error = "--replay plays a recorded run: its scene, seed, size, taps, debug mode and "
+                "length come from the file";
         return std::nullopt;
     }
     // A level command does that one thing: anything else given with it would be ignored.
-    const std::size_t levelArgs = o.dataDir.empty() ? 2 : 4;
-    if ((!o.checkLevelFile.empty() || !o.newLevelName.empty()) && args.size() != levelArgs) {
+    if ((has("--check-level") || has("--new-level")) &&
+        (given.size() != (has("--data-dir") ? 2u : 1u) ||
+         (has("--check-level") && has("--new-level")))) {
         error = "--check-level and --new-level take only --data-dir beside them";
         return std::nullopt;
     }
-    if (!o.daily.empty() && (!o.scene.empty() || seedGiven || !o.replayFile.empty())) {
+    if (has("--daily") && (has("--scene") || has("--seed") || has("--replay"))) {
         error = "--daily plays the day's challenge: its level and seed come from the date, and "
                 "it does not go with --scene, --seed or --replay";
         return std::nullopt;
     }
-    if (!o.screenshotFile.empty() && !atGiven)
+    if (has("--at") && !has("--screenshot")) {
+        error = "option --at times the screenshot: it needs --screenshot FILE";
+        return std::nullopt;
+    }
+    if (has("--screenshot") && !has("--at"))
         o.screenshotAt = 1.0;
-    o.seedGiven = seedGiven;
+    o.seedGiven = has("--seed");
     return o;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,28 @@ struct Options {
     std::string daily;
 };
 
+// One row of the command line: the option, the value it takes ("" for a flag), its help line,
+// and what checks the value and stores it, returning the problem ("" when the value is good).
+// The parser and the usage text both come from these rows; a new option is a new row.
+struct OptionRow {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::function<std::string(const std::string& value, Options& options)> apply;
+};
+const std::vector<OptionRow>& optionRows();
+
 // Parses argv; on a bad option returns nullopt and sets `error` to a message naming it. Values
-// are never empty, numbers of seconds lie within 0 to kMaxSeconds and a scene name is UTF-8.
+// are never empty, numbers of seconds lie within 0 to kMaxSeconds, a scene name is UTF-8, no
+// option is given twice, and --at comes only with --screenshot.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+// The same rows for another program's command line (tools): only the options named in `names`
+// are taken, into `options` as it stands; other arguments go to `positional`. False with `error`
+// set on a bad or repeated option.
+bool parseSomeOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,
+                      Options& options, std::vector<std::string>& positional, std::string& error);
+// The usage lines of the options named (all when empty), one per row.
+std::string optionLines(const std::vector<std::string>& names = {});
 const char* usageText();
 
 } // namespace tapstop

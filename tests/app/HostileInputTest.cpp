@@ -84,10 +84,11 @@ protected:
         std::string err;
     };
     Result run(const std::string& args, const std::string& out = "") {
-        const std::string cmd = "cd '" + dir.string() + "' && TAPSTOP_ASSETS='" +
-                                (dir / "assets").string() + "' '" + binary() +
-                                "' --data-dir data " + args + " >" +
-                                (out.empty() ? "out.txt" : out) + " 2>err.txt";
+        const std::string cmd =
+            "cd '" + dir.string() + "' && TAPSTOP_ASSETS='" + (dir / "assets").string() + "' '" +
+            binary() + "' " +
+            (args.find("--data-dir") == std::string::npos ? "--data-dir data " : "") + args + " >" +
+            (out.empty() ? "out.txt" : out) + " 2>err.txt";
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "err.txt")};
     }

@@ -50,10 +50,13 @@ RunResult tapstop(const std::string& args) {
     // which leave memory to the exit, some of it in libraries already unloaded by then: leak
     // reports there are not the game's. Headless runs keep the leak check.
     const bool window = args.find("--headless") == std::string::npos;
+    // A data folder of its own unless the test gives one (an option may be given once).
+    const std::string data =
+        args.find("--data-dir") == std::string::npos ? "--data-dir '" + dir + "/data' " : "";
     const std::string cmd = std::string(window ? "ASAN_OPTIONS=detect_leaks=0 " : "") +
                             "TAPSTOP_ASSETS='" + std::string(TAPSTOP_SOURCE_DIR) +
-                            "/tests/data' '" + binaryDir() + "/tapstop' --data-dir '" + dir +
-                            "/data' " + args + " >'" + out + "' 2>'" + err + "'";
+                            "/tests/data' '" + binaryDir() + "/tapstop' " + data + args + " >'" +
+                            out + "' 2>'" + err + "'";
     const int raw = std::system(cmd.c_str());
     auto slurp = [](const std::string& p) {
         std::ifstream in(p);
@@ -349,6 +352,7 @@ TEST(RunnerTest, HelpListsTheOptions) {
          {"--headless", "--scene", "--seconds", "--seed", "--data-dir", "--taps", "--autoplay",
           "--trace", "--report", "--screenshot", "--at", "--size", "--debug"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_NE(r.out.find("counted from the bottom left"), std::string::npos) << r.out;
 }
 
 TEST(TapScriptTest, ParsesSortsAndRejectsMalformedLinesByNumber) {
@@ -382,6 +386,47 @@ TEST(OptionsTest, SizeAndNumbersAreChecked) {
                      {"--seed", "-1"},
                      {"--scene"}})
         EXPECT_FALSE(tapstop::parseOptions(bad, error)) << bad[0];
+}
+
+TEST(OptionsTest, RepeatedAndUnpairedOptionsAreRefusedByName) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--seed", "1", "--seed", "2"}, "option --seed is given twice"},
+        {{"--headless", "--headless"}, "option --headless is given twice"},
+        {{"--at", "2"}, "option --at times the screenshot: it needs --screenshot FILE"},
+        {{"--replay", "r.tapreplay", "--seconds", "5"}, "--replay plays a recorded run"},
+        {{"--seconds", "abc"}, "option --seconds takes a number of seconds, not 'abc'"},
+        {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(tapstop::parseOptions(args, error)) << args[0];
+        EXPECT_EQ(error.substr(0, message.size()), message);
+    }
+    std::string error;
+    EXPECT_TRUE(tapstop::parseOptions({"--screenshot", "a.png", "--at", "2"}, error)) << error;
+}
+
+// A tool reads a few of the runner's rows, with the same checks, and keeps its own defaults.
+TEST(OptionsTest, AToolTakesSomeRowsAndItsOwnArguments) {
+    tapstop::Options o;
+    o.seconds = 6;
+    std::vector<std::string> positional;
+    std::string error;
+    ASSERT_TRUE(tapstop::parseSomeOptions({"out", "--size", "424x280", "Level_02"},
+                                          {"--size", "--seconds"}, o, positional, error))
+        << error;
+    EXPECT_EQ(positional, (std::vector<std::string>{"out", "Level_02"}));
+    EXPECT_EQ(o.width, 424);
+    EXPECT_EQ(o.seconds, 6);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"out", "--seconds", "abc"}, {"out", "--seed", "3"}}) {
+        positional.clear();
+        EXPECT_FALSE(tapstop::parseSomeOptions(bad, {"--size", "--seconds"}, o, positional, error))
+            << bad[1];
+    }
+    const std::string lines = tapstop::optionLines({"--size", "--seconds"});
+    EXPECT_NE(lines.find("--size WxH"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("--seed"), std::string::npos) << lines;
 }
 
 // VehiclesEmergency: the first level's crossing with ambulances and police cars in the vehicle

@@ -5,18 +5,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "platform/scene/AssetLibrary.h"
 #include "runner/ReplayFile.h"
 #include "runner/ReplayFrames.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+// The input with its last 8 bytes made the checksum of the rest, as a sender would make them:
+// mutations then reach the header and the frames instead of stopping at the checksum.
+std::vector<std::uint8_t> withChecksum(std::vector<std::uint8_t> bytes) {
+    if (bytes.size() < 8)
+        return bytes;
+    const std::uint64_t sum = platform::AssetLibrary::fingerprint(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 8));
+    std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
+    return bytes;
+}
+
+void readAndPlay(const std::vector<std::uint8_t>& bytes) {
     tapstop::ReplayFile file;
     try {
-        file = tapstop::ReplayFile::parse(std::vector<std::uint8_t>(data, data + size), "fuzz");
+        file = tapstop::ReplayFile::parse(bytes, "fuzz");
     } catch (const platform::Error&) {
-        return 0;
+        return;
     }
     // What the reader accepted plays to its last frame without a fault.
     tapstop::ReplayFrameReader reader(file.frames, file.startTime);
@@ -28,5 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (frames != file.frameCount)
         std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    readAndPlay(bytes);
+    readAndPlay(withChecksum(bytes));
     return 0;
 }

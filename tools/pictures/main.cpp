@@ -100,37 +100,49 @@ bool picture(Renderer& renderer, const Settings& s, const std::string& level) {
     return true;
 }
 
-bool parse(int argc, char** argv, Settings& s) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--size" && i + 1 < args.size()) {
-            if (std::sscanf(args[++i].c_str(), "%dx%d", &s.width, &s.height) != 2 || s.width < 16 ||
-                s.height < 16 || s.width > 2048 || s.height > 2048)
-                return false;
-        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
-            s.seconds = std::stod(args[++i]);
-        } else if (s.out.empty()) {
-            s.out = args[i];
-        } else {
-            s.levels.push_back(args[i]);
-        }
+// The runner's own rows for --size and --seconds, so both read and check them alike.
+bool parse(int argc, char** argv, Settings& s, std::string& error) {
+    tapstop::Options o;
+    o.width = s.width;
+    o.height = s.height;
+    o.seconds = s.seconds;
+    std::vector<std::string> positional;
+    if (!tapstop::parseSomeOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                   {"--size", "--seconds"}, o, positional, error))
+        return false;
+    // Drawn at twice the size: larger would outgrow what the hidden window takes.
+    if (o.width > 2048 || o.height > 2048) {
+        error = "option --size takes at most 2048x2048 here";
+        return false;
     }
-    return !s.out.empty();
+    if (positional.empty()) {
+        error = "no OUT_DIR given";
+        return false;
+    }
+    s.width = o.width;
+    s.height = o.height;
+    s.seconds = o.seconds;
+    s.out = positional.front();
+    // No level named: the catalogue's, once the engine is there to read it.
+    s.levels.assign(positional.begin() + 1, positional.end());
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Settings s;
-    if (!parse(argc, argv, s)) {
-        std::cerr << "usage: tapstop_pictures OUT_DIR [--size WxH] [--seconds S] [LEVEL...]\n";
+    std::string error;
+    if (!parse(argc, argv, s, error)) {
+        std::cerr << "tapstop_pictures: " << error << "\n"
+                  << "usage: tapstop_pictures OUT_DIR [options] [LEVEL...]\n"
+                  << tapstop::optionLines({"--size", "--seconds"});
         return 2;
     }
     tapstop::frontend::GlContextSettings window;
     window.hidden = true;
     window.width = s.width * 2;
     window.height = s.height * 2;
-    std::string error;
     auto gl = tapstop::frontend::GlContext::create(window, error);
     if (!gl) {
         std::cerr << error << "\n";

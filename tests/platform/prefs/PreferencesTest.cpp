@@ -352,8 +352,8 @@ TEST_F(PreferencesTest, EntriesAndReplaceAllKeepEveryValueByteForByte) {
 
     // All or nothing: a value that cannot be stored leaves the store as it was.
     std::vector<Preferences::Entry> bad = entries;
-    bad.push_back({"NaN", Preferences::Entry::Type::Float, 0,
-                   std::numeric_limits<double>::quiet_NaN(), ""});
+    bad.push_back(
+        {"NaN", Preferences::Entry::Type::Float, 0, std::numeric_limits<double>::quiet_NaN(), ""});
     EXPECT_THROW(other.replaceAll(bad), platform::Error);
     EXPECT_EQ(other.entries().size(), 3u);
     EXPECT_EQ(other.getInt("Level_1_Help_Shown"), 1);
