@@ -69,6 +69,8 @@ ReplayOutcome playReplayHeadless(const ReplayFile& file) {
     ReplayPlayer player(*engine, clock, file, recorder.get());
     feeder.setReplay(nullptr, &player);
     engine->activateScene(std::move(first));
+    if (file.debug)
+        announceDebugMode(*engine);
     // Frame by frame, to know when the session is inside the run the file keeps.
     while (!engine->quitRequested() && !runLeft) {
         inRun = inRun || (player.played() + 1 >= file.runStartFrame &&

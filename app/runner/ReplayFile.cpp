@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 
 #include "game/GameVersion.h"
@@ -148,21 +149,36 @@ void readAssets(ReplayFile& r, const nlohmann::json& assets, const Cursor& at) {
     }
 }
 
+// A whole number of the header within I's range: converting a float or a number beyond it
+// would be undefined.
+template <typename I> I whole(const nlohmann::json& h, const char* key, const Cursor& at) {
+    const nlohmann::json& v = h.at(key);
+    const bool fits =
+        v.is_number_unsigned()
+            ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<I>::max())
+            : v.is_number_integer() && std::numeric_limits<I>::is_signed &&
+                  v.get<std::int64_t>() >= std::int64_t(std::numeric_limits<I>::min()) &&
+                  v.get<std::int64_t>() <= std::int64_t(std::numeric_limits<I>::max());
+    if (!fits)
+        at.fail(std::string("its header's ") + key + " is not a whole number in range");
+    return v.get<I>();
+}
+
 void readHeader(ReplayFile& r, const nlohmann::json& h, const Cursor& at) {
     try {
         r.startScene = h.at("scene").get<std::string>();
-        r.seed = h.at("seed").get<std::uint64_t>();
-        r.width = h.at("width").get<int>();
-        r.height = h.at("height").get<int>();
-        r.quality = h.at("quality").get<int>();
+        r.seed = whole<std::uint64_t>(h, "seed", at);
+        r.width = whole<int>(h, "width", at);
+        r.height = whole<int>(h, "height", at);
+        r.quality = whole<int>(h, "quality", at);
         r.debug = h.at("debug").get<bool>();
         r.startTime = h.at("start").get<double>();
         r.utcAtClockZero = h.value("utc", 0.0);
         r.prefs = h.at("prefs");
         readAssets(r, h.at("assets"), at);
         r.runScene = h.at("runScene").get<std::string>();
-        r.runStartFrame = h.at("runStartFrame").get<std::int64_t>();
-        r.frameCount = h.at("frameCount").get<std::int64_t>();
+        r.runStartFrame = whole<std::int64_t>(h, "runStartFrame", at);
+        r.frameCount = whole<std::int64_t>(h, "frameCount", at);
     } catch (const nlohmann::json::exception& e) {
         at.fail(std::string("its header is damaged: ") + e.what());
     }

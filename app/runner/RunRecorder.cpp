@@ -56,13 +56,28 @@ void RunRecorder::startRun() {
 }
 
 void RunRecorder::recordForNextFrame(std::string_view event, const nlohmann::json& data) {
-    write(event, data, engine_.clock().now(), engine_.time().frameCount() + 1);
+    if (trace_)
+        pending_.push_back({std::string(event), data, engine_.time().frameCount() + 1});
+}
+
+void RunRecorder::writePending() {
+    // Stamped with the time the frame read, once it has: a window's clock moves on between the
+    // touch and the frame, and a replay knows only the frame's time.
+    std::vector<Pending> due;
+    due.swap(pending_);
+    for (const Pending& p : due) {
+        const bool ran = engine_.time().frameCount() >= p.frame;
+        write(p.event, p.data, ran ? engine_.time().realtimeSinceStartup() : engine_.clock().now(),
+              p.frame);
+    }
 }
 
 void RunRecorder::write(std::string_view event, const nlohmann::json& data, double t,
                         std::int64_t frame) {
     if (!trace_ || !trace_->ok())
         return;
+    if (!pending_.empty())
+        writePending();
     nlohmann::json line = {{"t", t}, {"frame", frame}, {"ev", event}};
     for (auto it = data.begin(); it != data.end(); ++it)
         line[it.key()] = it.value();
@@ -71,6 +86,7 @@ void RunRecorder::write(std::string_view event, const nlohmann::json& data, doub
 }
 
 void RunRecorder::finish() {
+    writePending();
     if (trace_)
         trace_->commit();
 }

@@ -34,8 +34,10 @@ public:
 
     void record(std::string_view event, const nlohmann::json& data);
     // For what the runner does between frames (a touch it begins): stamped with the frame about to
-    // run, in which the game sees it.
+    // run, in which the game sees it, and with the time that frame reads; held until then.
     void recordForNextFrame(std::string_view event, const nlohmann::json& data);
+    // Writes what recordForNextFrame holds; called between frames, before the next is fed.
+    void writePending();
     // The game's part of the report, for the run in progress: score, gameOver, gameTime,
     // spawned, crashes, difficulty, unlocked; and runs, the count of runs so far.
     nlohmann::json summary() const;
@@ -63,6 +65,12 @@ private:
     std::string difficulty_;
     std::vector<std::string> unlocked_;
     std::function<void(std::string_view, const nlohmann::json&)> tap_;
+    struct Pending {
+        std::string event;
+        nlohmann::json data;
+        std::int64_t frame;
+    };
+    std::vector<Pending> pending_;
 };
 
 } // namespace tapstop

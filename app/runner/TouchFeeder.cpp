@@ -34,6 +34,7 @@ void TouchFeeder::setReplay(ReplayRecorder* recording, ReplayPlayer* player) {
 }
 
 void TouchFeeder::beforeFrame() {
+    recorder_.writePending();
     if (player_) {
         player_->beforeFrame();
         // The recorded run had no frame after this one.

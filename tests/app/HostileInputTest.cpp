@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -83,10 +84,12 @@ protected:
         int status;
         std::string err;
     };
-    Result run(const std::string& args, const std::string& out = "") {
+    // `prefix` goes before the executable (a timeout, an environment).
+    Result run(const std::string& args, const std::string& out = "",
+               const std::string& prefix = "") {
         const std::string cmd =
-            "cd '" + dir.string() + "' && TAPSTOP_ASSETS='" + (dir / "assets").string() + "' '" +
-            binary() + "' " +
+            "cd '" + dir.string() + "' && TAPSTOP_ASSETS='" + (dir / "assets").string() + "' " +
+            prefix + "'" + binary() + "' " +
             (args.find("--data-dir") == std::string::npos ? "--data-dir data " : "") + args + " >" +
             (out.empty() ? "out.txt" : out) + " 2>err.txt";
         const int raw = std::system(cmd.c_str());
@@ -154,6 +157,51 @@ TEST_F(HostileInputTest, BadDataAndOptionsExitWithOneLineAndTouchNoOldFile) {
         EXPECT_EQ(slurp(dir / "taps.txt"), "0.1 640 360\n");
         EXPECT_EQ(leftovers(), 0);
     }
+}
+
+// A pipe where the game expects a file would block an open() for ever: each is refused or
+// passed over, never waited on (the timeout turns a hang into a failure).
+TEST_F(HostileInputTest, APipeInPlaceOfAFileNeverBlocksTheGame) {
+    auto pipeAt = [](const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << p;
+    };
+    pipeAt(dir / "pipe-taps");
+    pipeAt(dir / "assets/scenes/PipeScene.json");
+    pipeAt(dir / "assets/templates/PipeTemplate.json");
+    put(dir / "assets/scenes/PlacesPipe.json", R"({"objects": [{"template": "PipeTemplate"}]})");
+    pipeAt(dir / "pipe-data/tapstop.sqlite");
+    pipeAt(dir / "config-home/tapstop/services.json");
+    pipeAt(dir / "window-data/programs.cache");
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const std::string h =
+        "timeout 60 env XDG_CONFIG_HOME='" + (dir / "config-home").string() + "' ";
+    const Case cases[] = {
+        {"--headless --seconds 1 --scene Smoke --taps pipe-taps", 2,
+         "pipe-taps: not a regular file"},
+        {"--headless --seconds 1 --scene PipeScene", 2, "PipeScene"},
+        {"--headless --seconds 1 --scene PlacesPipe", 2, "PipeTemplate"},
+        {"--headless --seconds 1 --scene Smoke --data-dir pipe-data", 2,
+         "pipe-data/tapstop.sqlite\" is not a regular file"},
+        // The user's own services file only adds a key: the game plays on without it.
+        {"--headless --seconds 1 --scene Level_01", 0,
+         "config-home/tapstop/services.json: not a regular file (a pipe)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args, "", h);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // The window's cache of shader programs: passed over, and the window draws.
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display for the window case";
+    const Result r = run("--scene Smoke --seconds 1 --data-dir window-data", "", h);
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(HostileInputTest, FailedWritesOfTraceAndReportAreErrors) {

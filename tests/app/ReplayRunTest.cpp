@@ -72,6 +72,29 @@ TEST_F(ReplayRunTest, AReplayEndsWithTheSameTraceAndReportAsTheRun) {
     EXPECT_EQ(slurp(dir_ + "/replay.jsonl"), trace);
 }
 
+// Debug mode entered from the command line opens every level in the menu: the replay of a
+// session that went through the menu into Level_02 does the same and ends the same.
+TEST_F(ReplayRunTest, ADebugSessionThroughTheMenuReplaysToTheSameTrace) {
+    const std::string taps =
+        std::string(TAPSTOP_SOURCE_DIR) + "/tests/data/taps/MenuToLevel02.taps";
+    const RunResult run = tapstop("--headless --debug --seed 1 --seconds 32 --report --taps '" +
+                                  taps + "' --trace '" + dir_ + "/run.jsonl'" + data());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = slurp(dir_ + "/run.jsonl");
+    const std::string level02 = dir_ + "/data/replays/Level_02.last.tapreplay";
+    ASSERT_TRUE(std::filesystem::exists(level02));
+
+    const RunResult again = tapstop("--headless --replay '" + level02 + "' --report --trace '" +
+                                    dir_ + "/replay.jsonl'" + data());
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(nlohmann::json::parse(again.out), nlohmann::json::parse(run.out));
+    std::size_t unlocks = 0;
+    for (std::size_t at = 0; (at = trace.find("\"ev\":\"unlock\"", at)) != std::string::npos; ++at)
+        ++unlocks;
+    EXPECT_EQ(unlocks, 6u) << "debug mode opened the six locked levels";
+    EXPECT_EQ(slurp(dir_ + "/replay.jsonl"), trace);
+}
+
 TEST_F(ReplayRunTest, ARunThatSetsANewBestIsAlsoSavedAsTheBestReplay) {
     ASSERT_EQ(tapstop("--headless --scene Level_01 --seconds 5 --autoplay" + data()).status, 0);
     // Without a player the traffic crashes sooner or later; the first seed that does serves.

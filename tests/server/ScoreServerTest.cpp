@@ -25,7 +25,7 @@ using tapstop::test::ServerProcess;
 // The same run with a stored value no level reads: other bytes, the same play and score.
 std::string variant(const std::string& replay, int n) {
     ReplayForge forge(replay);
-    forge.header()["prefs"]["ServerTestVariant"] = {{"i", n}};
+    forge.header()["prefs"].push_back({{"k", "ServerTestVariant"}, {"i", n}});
     return forge.bytes();
 }
 
@@ -115,7 +115,7 @@ TEST_F(ScoreServerTest, RunsThatDoNotReplayToTheirClaimAreRejected) {
     std::string debug;
     {
         ReplayForge forge(run_->replay);
-        forge.header()["prefs"]["Debug_CarSpeed"] = {{"f", 5.0}};
+        forge.header()["prefs"].push_back({{"k", "Debug_CarSpeed"}, {"f", 5.0}});
         debug = forge.bytes();
     }
     std::string otherLevel;

@@ -36,7 +36,12 @@ void OutputFile::checkTarget(const std::string& path) {
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     checkTarget(path_);
     if (existsAsNonRegular(path_)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        // Without waiting: a pipe that nobody reads would block the open for ever.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0 && errno == ENXIO)
+            throw Error(path_ + ": cannot be written (a pipe that nothing reads)");
+        if (fd_ >= 0)
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     } else {
         temp_ = path_ + ".tmp-XXXXXX";
         fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);

@@ -8,7 +8,8 @@ namespace platform {
 // A file written whole or not at all. The bytes go to a temporary file beside the target, which
 // takes the target's name only when all of it was written and synced; until then an old file of
 // that name is untouched, and a failed or abandoned write leaves nothing behind. A target that
-// exists and is not a regular file (a terminal, /dev/stdout, a pipe) is written in place.
+// exists and is not a regular file (a terminal, /dev/stdout, a pipe) is written in place; a pipe
+// that nothing reads is refused rather than waited on.
 class OutputFile {
 public:
     // Raises Error naming the path when its folder is missing or it names a folder.
