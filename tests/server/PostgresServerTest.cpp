@@ -20,7 +20,7 @@ using tapstop::test::ServerProcess;
 
 std::string variant(const std::string& replay, int n) {
     tapstop::test::ReplayForge forge(replay);
-    forge.header()["prefs"]["ServerTestVariant"] = {{"i", n}};
+    forge.header()["prefs"].push_back({{"k", "ServerTestVariant"}, {"i", n}});
     return forge.bytes();
 }
 
