@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/core/Error.h"
+#include "platform/social/PlayerName.h"
 
 namespace platform {
 
@@ -31,6 +32,12 @@ public:
 private:
     sqlite3_stmt* s_;
 };
+// A name as the prompt would have taken it, else a stand-in: control characters and bytes that
+// are not UTF-8 garbled the rows.
+std::string shownName(const std::string& stored) {
+    const PlayerName checked = PlayerName::check(stored);
+    return checked.problem.empty() ? checked.name : LeaderboardStore::kUnreadableName;
+}
 } // namespace
 
 LeaderboardStore::LeaderboardStore(sqlite3* connection) : db_(connection) {
@@ -46,8 +53,11 @@ LeaderboardStore::LeaderboardStore(sqlite3* connection) : db_(connection) {
     insert_ = prepare("INSERT INTO leaderboard_scores (leaderboard, player, score, reported_at)"
                       " VALUES (?1, ?2, ?3, ?4)");
     try {
-        select_ = prepare("SELECT player, score, reported_at FROM leaderboard_scores"
-                          " WHERE leaderboard = ?1 ORDER BY score DESC, reported_at, id LIMIT ?2");
+        // At most a few times the longest name's bytes: a name edited into the file may be
+        // megabytes long, and only a good one is shown anyway.
+        select_ = prepare("SELECT substr(CAST(player AS BLOB), 1, 128), score, reported_at"
+                          " FROM leaderboard_scores WHERE leaderboard = ?1"
+                          " ORDER BY score DESC, reported_at, id LIMIT ?2");
     } catch (...) {
         sqlite3_finalize(insert_);
         throw;
@@ -98,8 +108,8 @@ std::vector<LeaderboardEntry> LeaderboardStore::best(const std::string& leaderbo
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(select_)) == SQLITE_ROW) {
         LeaderboardEntry e;
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        e.player = name ? name : "";
+        const auto* name = static_cast<const char*>(sqlite3_column_blob(select_, 0));
+        e.player = shownName(std::string(name ? name : "", sqlite3_column_bytes(select_, 0)));
         e.score = sqlite3_column_int64(select_, 1);
         e.reportedAt = sqlite3_column_int64(select_, 2);
         out.push_back(std::move(e));

@@ -19,6 +19,8 @@ namespace platform {
 // as bound parameters. A failed statement raises platform::Error naming the file.
 class LeaderboardStore {
 public:
+    static constexpr const char* kUnreadableName = "?";
+
     // Creates the table and its index when the file has none yet.
     explicit LeaderboardStore(sqlite3* connection);
     ~LeaderboardStore();
@@ -28,7 +30,8 @@ public:
     // Adds one report; durable when it returns (the connection's own commit rules).
     void report(const std::string& leaderboardId, const std::string& player, std::int64_t score,
                 std::int64_t reportedAt);
-    // The best `count` reports of one leaderboard, best first; empty for an unknown one.
+    // The best `count` reports of one leaderboard, best first; empty for an unknown one. A stored
+    // player name the name prompt would refuse (edited into the file) reads as kUnreadableName.
     std::vector<LeaderboardEntry> best(const std::string& leaderboardId, int count = 10) const;
 
 private:

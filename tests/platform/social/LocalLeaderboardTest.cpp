@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -185,6 +186,37 @@ TEST(LocalLeaderboardTest, ListsTheTenBestOfOneBoardBestFirst) {
               (std::vector<std::int64_t>{1500, 1000, 900, 900, 800, 700, 600, 400, 300, 200}));
     EXPECT_EQ(scoresOf(b.board->bestScores(id, 3)), (std::vector<std::int64_t>{1500, 1000, 900}));
     EXPECT_TRUE(b.board->bestScores("unknown").empty());
+}
+
+// Rows edited into the file by hand: names the prompt would refuse are shown as a stand-in,
+// and a huge one is never read whole.
+TEST(LocalLeaderboardTest, StoredNamesAreHeldToThePromptsRules) {
+    Board b;
+    b.signIn();
+    ASSERT_TRUE(b.report(100, "level-1"));
+    sqlite3* db = b.world.engine->prefs().connection();
+    const std::pair<std::string, std::int64_t> rows[] = {
+        {std::string(5000000, 'x'), 900},
+        {"tab\there", 800},
+        {std::string("\xff\xfe", 2), 700},
+        {"  kim  ", 600},
+    };
+    for (const auto& [name, score] : rows) {
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "INSERT INTO leaderboard_scores (leaderboard, player, score, "
+                                     "reported_at) VALUES ('level-1', ?1, ?2, 0)",
+                                     -1, &insert, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_blob(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 2, score);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
+    std::vector<std::string> names;
+    for (const LeaderboardEntry& e : b.board->bestScores("level-1"))
+        names.push_back(e.player);
+    EXPECT_EQ(names, (std::vector<std::string>{"?", "?", "?", "kim", "dana"}));
 }
 
 TEST(LocalLeaderboardTest, RefusesReportsWithoutPlayerOrBoard) {
