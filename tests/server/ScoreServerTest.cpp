@@ -131,6 +131,8 @@ TEST_F(ScoreServerTest, RunsThatDoNotReplayToTheirClaimAreRejected) {
         if (played.score == run_->score)
             flippedOutcome = "accepted";
     } catch (const platform::Error&) {
+        // The reader checks every frame before play: such a file is refused when it is sent.
+        flippedOutcome = "refused";
     }
     const struct {
         const char* what;
@@ -151,6 +153,10 @@ TEST_F(ScoreServerTest, RunsThatDoNotReplayToTheirClaimAreRejected) {
     const std::string token = client.registerPlayer("Mallory").second;
     for (const auto& c : cases) {
         const auto submitted = client.submit(token, c.claim, c.replay);
+        if (c.state == "refused") {
+            EXPECT_EQ(submitted.status, 400) << c.what << ": " << submitted.raw;
+            continue;
+        }
         ASSERT_EQ(submitted.status, 202) << c.what << ": " << submitted.raw;
         const auto verdict = client.verdict(submitted.body["id"]);
         EXPECT_EQ(verdict["state"], c.state) << c.what << ": " << verdict.dump();
