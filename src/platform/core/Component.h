@@ -70,7 +70,9 @@ public:
         kPhysicsStepHook = 1,
         kUpdateHook = 2,
         kPostRenderHook = 4,
-        kAllStepHooks = 7
+        // onTriggerEnter or onTriggerExit: the physics world skips trigger tests nobody hears.
+        kTriggerHook = 8,
+        kAllStepHooks = 15
     };
     template <class T> static constexpr std::uint8_t overriddenStepHooks();
     template <class T> void takeStepHooksOf() { stepHooks_ = overriddenStepHooks<T>(); }
@@ -105,6 +107,13 @@ template <class T> constexpr std::uint8_t Component::overriddenStepHooks() {
                       requires std::is_same_v<decltype(&T::onPostRender), void (Component::*)()>;
                   })
         hooks |= kPostRenderHook;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::onTriggerEnter),
+                                              void (Component::*)(Collider&)>;
+                      requires std::is_same_v<decltype(&T::onTriggerExit),
+                                              void (Component::*)(Collider&)>;
+                  })
+        hooks |= kTriggerHook;
     return hooks;
 }
 

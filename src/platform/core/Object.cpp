@@ -87,6 +87,7 @@ void Object::attachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    layoutChanged();
     scene_->markOrderDirty();
     if (scene_->live() && activeInHierarchy_) {
         Engine& e = scene_->engine();
@@ -105,6 +106,7 @@ void Object::detachFromParent() {
 void Object::attachToParent() {
     auto& list = transform_.parent_ ? transform_.parent_->children_ : scene_->roots_;
     list.push_back(&transform_);
+    layoutChanged();
     scene_->markOrderDirty();
 }
 

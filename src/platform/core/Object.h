@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,6 +114,9 @@ public:
 
     // Engine side: lets a scene under construction attach components and objects silently.
     void attachComponent(std::unique_ptr<Component> component);
+    // Engine side: counts up whenever any object anywhere gains a component or a new parent, so
+    // what is worked out from the components of an object and its parents can be kept until then.
+    static std::uint64_t layoutVersion() { return layoutVersion_.load(std::memory_order_relaxed); }
 
 private:
     friend class Transform;
@@ -121,6 +126,9 @@ private:
     void attachToParent();
     void hierarchyChanged();
     void refreshActive(bool parentActive);
+    static void layoutChanged() { layoutVersion_.fetch_add(1, std::memory_order_relaxed); }
+    // Engines run on several threads at once (the first scene starts on a worker).
+    static inline std::atomic<std::uint64_t> layoutVersion_{0};
 
     Scene* scene_;
     std::string name_;

@@ -111,6 +111,11 @@ public:
     bool parked = false;
     // Given back from parking: its Bullet object is made afresh in place before it rejoins.
     bool returning = false;
+    // Whether a component takes the trigger reports of its colliders' objects and its body's
+    // (UnheardTriggers), as of the object layout version noted; forgotten when they change.
+    bool heardNow = true;
+    std::uint64_t heardVersion = kUnknownLayout;
+    void membersChanged() { heardVersion = kUnknownLayout; }
 
     // Whether the shape is one collider's, made at this scale since its last change, so a
     // returning or rebuilt actor can keep it.
@@ -120,6 +125,7 @@ public:
 
 private:
     static constexpr int kTriggerTag = 1;
+    static constexpr std::uint64_t kUnknownLayout = ~std::uint64_t{0};
     const Collider* shapeCollider_ = nullptr;
     std::uint64_t shapeRevision_ = 0;
     glm::vec3 shapeScale_{0.0f};

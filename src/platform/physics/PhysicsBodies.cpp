@@ -123,6 +123,7 @@ void PhysicsWorld::place(Collider& c) {
             createBody(*owner);
         PhysicsActor& body = *owner->actor_;
         body.colliders.push_back(&c);
+        body.membersChanged();
         body.rebuild = true;
         c.actor_ = &body;
         return;
@@ -139,6 +140,7 @@ void PhysicsWorld::detach(Collider& c, bool leaving) {
     c.actor_ = nullptr;
     if (a.kind == PhysicsActor::Kind::Body) {
         eraseValue(a.colliders, &c);
+        a.membersChanged();
         a.rebuild = true;
     } else {
         park(a, c.parked_);
@@ -155,6 +157,7 @@ PhysicsActor& PhysicsWorld::takeActor(PhysicsActor*& parked, PhysicsActor::Kind 
         a.parked = false;
         a.returning = true;
         a.colliders.clear();
+        a.membersChanged();
         a.triggers.clear();
         a.velocityBeforeStep = glm::vec3(0.0f);
         a.awakeBeforeStep = false;
@@ -242,6 +245,7 @@ void PhysicsWorld::prepare(const Object& root) {
 void PhysicsWorld::createBody(RigidBody& b) {
     PhysicsActor& actor = takeActor(b.parked_, PhysicsActor::Kind::Body);
     actor.body = &b;
+    actor.membersChanged();
     actor.transform = &b.transform();
     actor.rebuild = true;
     b.actor_ = &actor;
@@ -265,6 +269,7 @@ void PhysicsWorld::destroyBody(RigidBody& b) {
         toPlace_.push_back(c);
     }
     a.colliders.clear();
+    a.membersChanged();
     // The riding triggers stay in the world on their own; they are placed again as free ones.
     for (PhysicsActor* t : a.triggers) {
         Collider* c = t->colliders.front();
@@ -433,6 +438,7 @@ void PhysicsWorld::createSingle(Collider& c, RigidBody* owner) {
         takeActor(c.parked_, trigger ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static);
     a.colliders.push_back(&c);
     a.body = owner;
+    a.membersChanged();
     a.material = &c.material();
     c.actor_ = &a;
     renew<btCollisionObject>(a.object);

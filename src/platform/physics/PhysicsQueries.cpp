@@ -17,13 +17,16 @@ bool inMask(const Collider& c, std::uint32_t mask) {
     return (mask & (1u << static_cast<unsigned>(c.object().layer()))) != 0;
 }
 
-// A candidate for a query: body compounds are let through and filtered per child collider.
+// A candidate for a query: an actor with a collider on an asked-for layer. A body's colliders
+// may sit on several layers; its hits are filtered per collider, so a body none of whose
+// colliders is asked for is not tested at all.
 bool queryCandidate(const btBroadphaseProxy* proxy, std::uint32_t mask) {
     const PhysicsActor* a =
         PhysicsActor::of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!a || a->colliders.empty())
+    if (!a)
         return false;
-    return a->kind == PhysicsActor::Kind::Body || inMask(*a->colliders.front(), mask);
+    return std::any_of(a->colliders.begin(), a->colliders.end(),
+                       [mask](const Collider* c) { return inMask(*c, mask); });
 }
 
 // Every actor whose bounds the ray crosses, from the broadphase alone.

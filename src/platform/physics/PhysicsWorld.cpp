@@ -12,6 +12,7 @@
 #include "platform/physics/ReservedDispatcher.h"
 #include "platform/physics/ReservedSolver.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/UnheardTriggers.h"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     // Static colliders sleep; they are updated by hand when their objects move.
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(&unheard_triggers::nearCallback);
     installMaterialCombine();
     // The changed bodies of a frame, swapped with the batch being flushed: room for a level's
     // traffic, so steady play does not grow them.

@@ -136,6 +136,50 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Car/Tap", {}}, {"Car", {"hit Ground"}}}}),
     [](const ::testing::TestParamInfo<TriggerCase>& c) { return std::string(c.param.name); });
 
+// Pairs nobody listens to skip their tests; a listener that joins while a trigger overlaps must
+// still hear it from the next step on, whichever side of the pair it joins.
+struct LateListenerCase {
+    const char* name;
+    const char* listener;
+    Lines expected;
+};
+
+class LateListener : public ContactReportTest,
+                     public ::testing::WithParamInterface<LateListenerCase> {};
+
+TEST_P(LateListener, HearsATriggerItJoinsInside) {
+    const LateListenerCase& c = GetParam();
+    // A cart gliding along +X at 2 m/s through a trigger zone, a tap capsule riding on it; no one
+    // listens at first.
+    load(R"({"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true,
+            "size": [1, 3, 3]}]},
+        {"name": "Cart", "transform": {"position": [-5, 0, 0]},
+            "components": [{"type": "RigidBody", "useGravity": false, "velocity": [2, 0, 0]},
+                {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}],
+            "children": [{"name": "Tap", "components": [{"type": "CapsuleCollider",
+                "isTrigger": true, "radius": 0.8, "height": 2}]}]})");
+    // At x = -0.2 both parts are inside the zone.
+    steps(120);
+    const auto& lines = object(c.listener).addComponent<tapstop::test::ContactLog>().lines;
+    steps(1);
+    const Lines enters(c.expected.begin(), c.expected.begin() + c.expected.size() / 2);
+    EXPECT_EQ(lines, enters) << "the step after joining";
+    steps(150);
+    EXPECT_EQ(lines, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, LateListener,
+    ::testing::Values(LateListenerCase{"OnTheTrigger", "Cart/Tap", {"enter Zone", "exit Zone"}},
+                      // The body's object hears both its parts: the box and the riding capsule.
+                      LateListenerCase{"OnTheBody",
+                                       "Cart",
+                                       {"enter Zone", "enter Zone", "exit Zone", "exit Zone"}},
+                      LateListenerCase{"OnTheOtherSide",
+                                       "Zone",
+                                       {"enter Cart", "enter Tap", "exit Cart", "exit Tap"}}),
+    [](const ::testing::TestParamInfo<LateListenerCase>& c) { return std::string(c.param.name); });
+
 TEST_F(ContactReportTest, LeavingTheWorldInsideATriggerProducesAnExit) {
     // A box resting inside a trigger volume, then deactivated, its collider disabled, destroyed.
     load(
