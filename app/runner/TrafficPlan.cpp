@@ -323,7 +323,12 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
 
     for (std::size_t i : order) {
         const RoadVehicle& v = road[i];
-        if (!conflicts(road, i))
+        const float conflictAt = firstConflict(road, i);
+        if (conflictAt == kInfinity)
+            choice_[i] = Choice::Go;
+        else if (!v.standing && conflictAt < stoppingDistance(v.speed))
+            // Too close to the shared place to stop short of it (held there, it would stand in
+            // the way for good): it drives on and the others give way.
             choice_[i] = Choice::Go;
         else if (v.standing || firstEnter[i] <= decisionDistance(v.speed))
             choice_[i] = Choice::Hold;
@@ -335,8 +340,10 @@ void TrafficPlan::decideCrossings(const std::vector<RoadVehicle>& road) {
             choice_[i] = Choice::Go;
 }
 
-// Whether vehicle i, driving on, would share a crossing with one that has already chosen.
-bool TrafficPlan::conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const {
+// How far ahead vehicle i, driving on, would first share a crossing with one that has already
+// chosen; infinity when it shares none.
+float TrafficPlan::firstConflict(const std::vector<RoadVehicle>& road, std::size_t i) const {
+    float first = kInfinity;
     for (const Region& r : regions_) {
         if (r.a != i && r.b != i)
             continue;
@@ -346,9 +353,9 @@ bool TrafficPlan::conflicts(const std::vector<RoadVehicle>& road, std::size_t i)
                               : choice_[k] == Choice::Hold ? standingIn(r.enter(k), r.exit(k))
                                                            : Window{};
         if (overlap(drivingThrough(road[i], r.enter(i), r.exit(i)), theirs))
-            return true;
+            first = std::min(first, r.enter(i));
     }
-    return false;
+    return first;
 }
 
 void TrafficPlan::findChased(const std::vector<RoadVehicle>& road) {

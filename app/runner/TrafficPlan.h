@@ -79,7 +79,7 @@ private:
                              const std::vector<RoadBarrier>& barriers,
                              std::vector<Choice>& fixed) const;
     void decideCrossings(const std::vector<RoadVehicle>& road);
-    bool conflicts(const std::vector<RoadVehicle>& road, std::size_t i) const;
+    float firstConflict(const std::vector<RoadVehicle>& road, std::size_t i) const;
     void keepDistances(const std::vector<RoadVehicle>& road);
     // Which vehicles have one that cannot be stopped coming up behind them: they must drive on.
     void findChased(const std::vector<RoadVehicle>& road);

@@ -122,6 +122,18 @@ TEST(TrafficPlanTest, AVehicleWithOneThatCannotStopCloseBehindDrivesOnAndTheCros
               (std::vector<bool>{true, false, false}));
 }
 
+TEST(TrafficPlanTest, AVehicleAlreadyInTheCrossingDrivesOutOfItRatherThanStandInTheWay) {
+    // An ambulance just placed behind the car waiting at the eastbound line pushes it on; the
+    // southbound car is in the middle of that lane's crossing at speed and cannot be stopped
+    // short of it. Held there, it would stand in the pushed car's way: it drives out instead.
+    RoadVehicle ambulance = eastbound(-26.0f, 0.0f);
+    ambulance.ignoresTaps = true;
+    ambulance.halfLength = 2.5f;
+    const RoadVehicle southbound{{-2.0f, -2.0f}, {0, -1}, 13.0f};
+    EXPECT_EQ(plan({eastbound(-7.1f, 0.0f, true), southbound, ambulance}),
+              (std::vector<bool>{false, false, false}));
+}
+
 TEST(TrafficPlanTest, ALongVehicleHoldsTheCrossingUntilItsTailHasPassed) {
     // Twelve long, its middle already well past the eastbound lane: had it a car's size it would
     // be clear of the lane; its tail is not.
