@@ -30,6 +30,7 @@ protected:
     float panelScale() { return chooser().level->transform().localScale().x; }
     float gameOverScale() { return chooser().gameOverDialog->transform().localScale().x; }
     float bar() { return chooser().levelScrollRect->horizontalScrollbar->value(); }
+    void loadAnOpenLevelAfterALockedOne();
     platform::Object* overlay(const std::string& level) {
         return chooser().levelContainer->findChild(level + "/Locked");
     }
@@ -105,7 +106,7 @@ TEST_F(PauseChooseLevelTest, ScrollsOneEntryAtATimeWithinTheCatalogue) {
     EXPECT_FLOAT_EQ(bar(), 1.0f);
 }
 
-TEST_F(PauseChooseLevelTest, LoadsAnOpenLevelBehindTheBarAndIgnoresALockedOne) {
+void PauseChooseLevelTest::loadAnOpenLevelAfterALockedOne() {
     chooser().ShowChooseLevel();
     world.stepSeconds(0.4);
     chooser().LevelScrollRight();
@@ -119,21 +120,35 @@ TEST_F(PauseChooseLevelTest, LoadsAnOpenLevelBehindTheBarAndIgnoresALockedOne) {
     chooser().LoadLevel(); // during a scroll
     world.stepSeconds(0.55);
     EXPECT_FLOAT_EQ(panelScale(), 1.0f);
+    // Counted from before the load starts: its worker may finish within the frames below.
+    int loads = 0;
+    world.engine->sceneLoaded().subscribe([&](platform::Scene&) { ++loads; });
     chooser().LoadLevel();
     world.stepSeconds(0.15);
     EXPECT_GT(panelScale(), 0.0f);
     platform::Transform* dialog = chooser().loader->parent();
     EXPECT_FLOAT_EQ(dialog->localScale().x, 0.0f);
-    world.stepSeconds(0.2);
+    // Looked at in the frame the load starts: the scene holding it may give way at its end.
+    for (int i = 0; i < 30 && events.of("load").empty(); ++i)
+        world.step();
+    ASSERT_FALSE(events.of("load").empty());
     EXPECT_FLOAT_EQ(dialog->localScale().x, 1.0f);
-    int loads = 0;
-    world.engine->sceneLoaded().subscribe([&](platform::Scene&) { ++loads; });
     for (int i = 0; i < 200000 && loads == 0; ++i)
         world.step();
     EXPECT_EQ(world.engine->scene().name(), "Level_01");
     ASSERT_FALSE(events.of("load").empty());
     EXPECT_EQ(events.of("load")[0]["scene"], "Level_01");
     EXPECT_FALSE(world.gc().getGameOverFlag()) << "a new run";
+}
+
+TEST_F(PauseChooseLevelTest, LoadsAnOpenLevelBehindTheBarAndIgnoresALockedOne) {
+    loadAnOpenLevelAfterALockedOne();
+}
+
+// As on a stepped clock, where the new level is there two frames after its load starts.
+TEST_F(PauseChooseLevelTest, LoadsAnOpenLevelInStepWithTheFrames) {
+    world.engine->scenes().setLoadsInStepWithFrames(true);
+    loadAnOpenLevelAfterALockedOne();
 }
 
 } // namespace
