@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "common/PlainName.h"
 #include "game/GameComponents.h"
 #include "levels/player/PlayerLevel.h"
 #include "platform/PlatformComponents.h"
@@ -27,12 +28,7 @@ constexpr char kStarterTitle[] = R"("title": "New level")";
 
 // A name that is a file name on every system, and a title the font shows.
 bool plainName(const std::string& s) {
-    if (s.empty() || s.size() > 40)
-        return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
-            return false;
-    return true;
+    return ::plainName(s, 40);
 }
 
 // The starting level with the name as its title; the file keeps the starter's layout, which

@@ -1,8 +1,10 @@
 #include "levels/LevelCatalogue.h"
 
+#include "common/PlainName.h"
 #include <algorithm>
 #include <memory>
 
+#include "common/PlainName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Error.h"
 #include "platform/scene/AssetLibrary.h"
@@ -11,12 +13,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Scene names become file names and store keys: letters, digits, '_' and '-' only.
+// Scene names become file names and store keys.
 bool plainName(const std::string& name) {
-    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    });
+    return ::plainName(name, 64);
 }
 
 // A picture stays inside the asset folders.

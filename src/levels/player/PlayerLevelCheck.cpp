@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "common/PlainName.h"
 #include "levels/player/LaneGeometry.h"
 #include "levels/player/PlayerLevelParts.h"
 
@@ -54,12 +55,7 @@ std::string point(glm::vec3 p) {
 }
 
 bool plainName(const std::string& s) {
-    if (s.empty() || s.size() > 40)
-        return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
-            return false;
-    return true;
+    return ::plainName(s, 40);
 }
 
 // Reads values and keeps every problem it meets; a value with a problem reads as absent.
